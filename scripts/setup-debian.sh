@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs everything Pinwright needs to build and test on Debian 12 (bookworm):
+# the MinGW-w64 cross toolchain, Wine, the header-only libraries, GoogleTest,
+# the test tools and the locales the Chinese test runs use.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  g++ wine wine64
+  libcli11-dev libtomlplusplus-dev googletest
+  unicode-data
+  python3 python3-pytest
+  liblnk-utils osslsigncode openssl
+  locales
+)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Wine takes its UI language from LC_ALL; glibc must know these locales for
+# non-ASCII command-line arguments to survive the trip into Wine.
+wanted_locales=(en_US.UTF-8 zh_CN.UTF-8 zh_TW.UTF-8)
+need_gen=0
+for l in "${wanted_locales[@]}"; do
+  norm=$(echo "$l" | sed 's/UTF-8/utf8/')
+  locale -a 2>/dev/null | grep -qx "$norm" || need_gen=1
+done
+if [ "$need_gen" -eq 1 ]; then
+  for l in "${wanted_locales[@]}"; do
+    grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen >/dev/null
+fi

@@ -1,0 +1,89 @@
+#include "main/catalogue.h"
+
+#include <algorithm>
+#include <map>
+
+#include "main/catalogue_data.h"
+
+namespace pinwright {
+
+namespace {
+
+using MessageMap = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+
+const MessageMap& messages() {
+  static const MessageMap map = [] {
+    MessageMap built;
+    for (const auto& locale : catalogue_data()) {
+      auto& texts = built[std::string(locale.locale)];
+      for (const auto& [key, text] : locale.messages) texts.emplace(key, text);
+    }
+    return built;
+  }();
+  return map;
+}
+
+std::string& current_locale() {
+  static std::string locale = "en";
+  return locale;
+}
+
+std::optional<std::string_view> find(std::string_view locale, std::string_view key) {
+  const auto texts = messages().find(locale);
+  if (texts == messages().end()) return std::nullopt;
+  const auto text = texts->second.find(key);
+  if (text == texts->second.end()) return std::nullopt;
+  return text->second;
+}
+
+}  // namespace
+
+void Catalogue::set_locale(std::string_view locale) { current_locale() = locale; }
+
+const std::string& Catalogue::locale() { return current_locale(); }
+
+std::optional<std::string_view> Catalogue::lookup(std::string_view locale, std::string_view key) {
+  if (auto text = find(locale, key)) return text;
+  // Walk up the locale's parents: "zh-Hant-TW" -> "zh-Hant" -> "zh". A
+  // trailing private-use "-x" marker is dropped along the way.
+  while (true) {
+    const auto dash = locale.rfind('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    locale = locale.substr(0, dash);
+    while (locale.size() >= 2 && locale.substr(locale.size() - 2) == "-x") {
+      locale.remove_suffix(2);
+    }
+    if (auto text = find(locale, key)) return text;
+  }
+}
+
+std::string Catalogue::text(std::string_view key, const std::vector<MessageArg>& args) {
+  const auto text = lookup(current_locale(), key);
+  return fill_placeholders(text ? *text : key, args);
+}
+
+std::string fill_placeholders(std::string_view text, const std::vector<MessageArg>& args) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto open = text.find("%{", pos);
+    if (open == std::string_view::npos) break;
+    const auto close = text.find('}', open + 2);
+    if (close == std::string_view::npos) break;
+    const auto name = text.substr(open + 2, close - open - 2);
+    out.append(text, pos, open - pos);
+    const auto arg = std::find_if(args.begin(), args.end(),
+                                  [&](const MessageArg& a) { return a.first == name; });
+    if (arg != args.end()) {
+      out += arg->second;
+    } else {
+      out.append(text, open, close + 1 - open);
+    }
+    pos = close + 1;
+  }
+  out.append(text, pos);
+  return out;
+}
+
+}  // namespace pinwright

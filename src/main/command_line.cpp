@@ -1,0 +1,161 @@
+#include "main/command_line.h"
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "main/std_streams.h"
+#include "utils/number.h"
+#include "utils/path_variables.h"
+#include "utils/win_text.h"
+
+namespace pinwright {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A value that failed its check. It derives from CLI11's ParseError but not
+// from ValidationError, so the parser passes it on unchanged and our own
+// wording reaches the user.
+class InvalidValue : public CLI::ParseError {
+ public:
+  InvalidValue(const std::string& value, const std::string& argument, const std::string& reason)
+      : CLI::ParseError("InvalidValue",
+                        "invalid value '" + value + "' for '" + argument + "': " + reason,
+                        CLI::ExitCodes::ValidationError) {}
+};
+
+class MissingArgument : public CLI::ParseError {
+ public:
+  explicit MissingArgument(const std::string& message)
+      : CLI::ParseError("MissingArgument", message, CLI::ExitCodes::RequiredError) {}
+};
+
+enum class PathKind { Directory, File };
+
+// D: alone names the drive's current folder in Windows; the user means the
+// drive's root.
+std::string fix_drive(std::string text) {
+  const bool letter = text.size() == 2 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  if (letter && text[1] == ':') text += '\\';
+  return text;
+}
+
+// The check of a path argument: Unicode, drive fix-up, expansion, existence.
+// Replaces the typed value by the expanded one.
+CLI::Validator path_check(PathKind kind, std::string argument, const std::set<std::string>* invalid) {
+  return CLI::Validator(
+      [kind, argument, invalid](std::string& value) -> std::string {
+        if (invalid->count(value) != 0) throw InvalidValue(value, argument, "invalid unicode in argument");
+        const std::string expanded = expand_path_variables(fix_drive(value));
+        std::error_code error;
+        const fs::file_status status = fs::status(to_path(expanded), error);
+        const bool dir = kind == PathKind::Directory;
+        if (!fs::exists(status)) {
+          throw InvalidValue(value, argument, (dir ? "Dir does not exist: " : "File not found: ") + expanded);
+        }
+        if (dir ? !fs::is_directory(status) : !fs::is_regular_file(status)) {
+          throw InvalidValue(value, argument, (dir ? "Path is not a dir: " : "Path is not a file: ") + expanded);
+        }
+        value = expanded;
+        return {};
+      },
+      "", "");
+}
+
+CLI::Validator ratio_check(const std::string& argument) {
+  return CLI::Validator(
+      [argument](std::string& value) -> std::string {
+        if (value.empty()) throw InvalidValue(value, argument, "cannot parse float from empty string");
+        if (!parse_float(value)) throw InvalidValue(value, argument, "invalid float literal");
+        return {};
+      },
+      "", "");
+}
+
+std::string usage_line(const std::string& program) {
+  return "Usage: " + program + " [OPTIONS] [TARGET_PATH] [LNK_PATH]";
+}
+
+// Rules that depend on which arguments are present together.
+void check_requirements(const Cli& cli) {
+  const bool config = cli.config.has_value();
+  std::vector<std::string> missing;
+  if (!cli.targetPath && !config) missing.push_back("TARGET_PATH");
+  if (!cli.lnkPath && !config && !cli.list && !cli.start) missing.push_back("LNK_PATH");
+  if (!config && !cli.targetPath && !cli.lnkPath) missing.push_back("--config <CONFIG>");
+  if (!missing.empty()) {
+    std::string message = "the following required arguments were not provided:";
+    for (const auto& name : missing) message += "\n  " + name;
+    throw MissingArgument(message);
+  }
+  if (cli.only_match && !config) throw MissingArgument("the argument '--only-match' requires '--config <CONFIG>'");
+  if (cli.install_parallel && !config) {
+    throw MissingArgument("the argument '--install-parallel' requires '--config <CONFIG>'");
+  }
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
+  const std::string program = args.empty() ? "pinwright" : args.front().text;
+  std::set<std::string> invalid_unicode;
+  for (const auto& arg : args) {
+    if (!arg.valid_unicode) invalid_unicode.insert(arg.text);
+  }
+
+  Cli cli;
+  std::string ratio_text;
+  CLI::App app{"Pinwright " + std::string(kVersion) + ": shortcuts for portable programs", program};
+  app.set_help_flag("-h,--help", "Print help");
+  app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
+  app.add_option("TARGET_PATH", cli.targetPath, "Program Path")
+      ->type_name("")
+      ->check(path_check(PathKind::Directory, "TARGET_PATH", &invalid_unicode));
+  app.add_option("LNK_PATH", cli.lnkPath, "Shortcut Path")
+      ->type_name("")
+      ->check(path_check(PathKind::Directory, "LNK_PATH", &invalid_unicode));
+  app.add_option("-c,--config", cli.config, "Config Path")
+      ->type_name("CONFIG")
+      ->check(path_check(PathKind::File, "--config <CONFIG>", &invalid_unicode));
+  app.add_flag("-m,--only-match", cli.only_match, "Create shortcuts to match profiles");
+  app.add_flag("-d,--create-dir", cli.create_dir, "Create parent directory");
+  app.add_flag("-i,--install", cli.install, "Install program script");
+  app.add_flag("-p,--install-parallel", cli.install_parallel, "Run install scripts in parallel instead of sequentially");
+  app.add_flag("-l,--list", cli.list, "Only list program path");
+  app.add_flag("-f,--use-filename", cli.use_filename, "Use original file name for shortcut");
+  app.add_option("-r,--score-ratio", ratio_text, "Ratio (0.0~1.0) of max possible score to use as threshold")
+      ->type_name("SCORE_RATIO")
+      ->check(ratio_check("--score-ratio <SCORE_RATIO>"));
+  app.add_flag("--debug", cli.debug, "Debug model");
+  app.add_flag("-s,--start", cli.start, "Run program");
+  app.failure_message([program](const CLI::App*, const CLI::Error& e) {
+    return "error: " + std::string(e.what()) + "\n\n" + usage_line(program) +
+           "\n\nFor more information, try '--help'.\n";
+  });
+
+  std::ostringstream out;
+  std::ostringstream err;
+  if (args.size() <= 1) {
+    write_stream(StdStream::Err, app.help());
+    return {std::nullopt, 2};
+  }
+  try {
+    std::vector<const char*> argv;
+    for (const auto& arg : args) argv.push_back(arg.text.c_str());
+    app.parse(static_cast<int>(argv.size()), argv.data());
+    if (app.count("--score-ratio") != 0) cli.score_ratio = parse_float(ratio_text);
+    check_requirements(cli);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    write_stream(StdStream::Out, out.str());
+    write_stream(StdStream::Err, err.str());
+    return {std::nullopt, code == 0 ? 0 : 2};
+  }
+  return {std::move(cli), 0};
+}
+
+}  // namespace pinwright

@@ -1,0 +1,45 @@
+// The command line: two positional paths, options and flags, and the rules
+// that tie them together.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pinwright {
+
+inline constexpr const char* kVersion = "2.1.0";
+
+// The parsed command line; paths are already expanded and checked.
+struct Cli {
+  std::optional<std::string> targetPath;
+  std::optional<std::string> lnkPath;
+  std::optional<std::string> config;
+  bool only_match = false;
+  bool create_dir = false;
+  bool install = false;
+  bool install_parallel = false;
+  bool list = false;
+  bool use_filename = false;
+  std::optional<float> score_ratio;
+  bool debug = false;
+  bool start = false;
+};
+
+// One command-line argument: its UTF-8 text, and whether the UTF-16 it came
+// from was valid (an unpaired surrogate makes the text lossy).
+struct Argument {
+  std::string text;
+  bool valid_unicode = true;
+};
+
+// The Cli for `args` (the program name first), or the exit code when the
+// parser has already answered: 0 after help or version, 2 after an error.
+// Help and version go to standard output, errors to standard error.
+struct ParsedCommandLine {
+  std::optional<Cli> cli;
+  int exit_code = 0;
+};
+ParsedCommandLine parse_command_line(const std::vector<Argument>& args);
+
+}  // namespace pinwright

@@ -1,0 +1,54 @@
+#include "main/console.h"
+
+#include <string_view>
+
+#include "main/catalogue.h"
+
+namespace pinwright {
+
+namespace {
+
+bool g_debug = false;
+
+struct LevelStyle {
+  std::string_view label_key;
+  std::string_view colour_code;
+};
+
+LevelStyle style_of(Level level) {
+  switch (level) {
+    case Level::Info: return {"console.info", "36"};
+    case Level::Success: return {"console.success", "32"};
+    case Level::Warning: return {"console.warning", "33"};
+    case Level::Error: return {"console.error", "31"};
+    case Level::Debug: return {"console.debug", "35"};
+  }
+  return {"console.info", "36"};
+}
+
+bool is_set_to(const char* value, std::string_view expected) {
+  return value != nullptr && expected == value;
+}
+
+}  // namespace
+
+bool debug_enabled() { return g_debug; }
+void enable_debug() { g_debug = true; }
+
+std::string format_console_line(Level level, std::string_view text, bool colour) {
+  const LevelStyle style = style_of(level);
+  std::string line = "  ";
+  if (colour) line.append("\x1b[").append(style.colour_code).append("m");
+  line += Catalogue::text(style.label_key);
+  if (colour) line += "\x1b[0m";
+  line.append(6, ' ').append(text).append("\n");
+  return line;
+}
+
+bool decide_colour(OutputKind kind, const ColourEnvironment& env) {
+  const bool terminal = kind == OutputKind::Console || (kind == OutputKind::Pty && !is_set_to(env.term, "dumb"));
+  if (terminal && !is_set_to(env.clicolor, "0")) return true;
+  return env.clicolor_force != nullptr && !is_set_to(env.clicolor_force, "0");
+}
+
+}  // namespace pinwright

@@ -1,0 +1,81 @@
+// Standard output on Windows: Unicode text for a console window, UTF-8 bytes
+// for files and pipes, and the colour decision for this process.
+#include <cstdlib>
+#include <string>
+
+#include "main/console.h"
+#include "main/std_streams.h"
+#include "utils/win32.h"
+#include "utils/win_text.h"
+
+namespace pinwright {
+
+namespace {
+
+HANDLE stream_handle(StdStream stream) {
+  return GetStdHandle(stream == StdStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// MSYS and Cygwin terminals hand programs a named pipe such as
+// \msys-1888ae32e00d56aa-pty0-to-master.
+bool is_msys_pty(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_PIPE) return false;
+  constexpr DWORD kBufferSize = sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t);
+  alignas(FILE_NAME_INFO) char buffer[kBufferSize] = {};
+  auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer);
+  if (!GetFileInformationByHandleEx(handle, FileNameInfo, info, kBufferSize - sizeof(wchar_t))) return false;
+  const std::string name = from_wide({info->FileName, info->FileNameLength / sizeof(wchar_t)});
+  return (contains(name, "msys-") || contains(name, "cygwin-")) && contains(name, "-pty");
+}
+
+OutputKind classify_stdout() {
+  HANDLE handle = stream_handle(StdStream::Out);
+  if (is_console(handle)) {
+    DWORD mode = 0;
+    GetConsoleMode(handle, &mode);
+    return SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) ? OutputKind::Console
+                                                                              : OutputKind::ConsoleWithoutVt;
+  }
+  return is_msys_pty(handle) ? OutputKind::Pty : OutputKind::Other;
+}
+
+bool colour_on() {
+  static const bool on = decide_colour(
+      classify_stdout(), {std::getenv("CLICOLOR"), std::getenv("CLICOLOR_FORCE"), std::getenv("TERM")});
+  return on;
+}
+
+}  // namespace
+
+void write_stream(StdStream stream, std::string_view text) {
+  HANDLE handle = stream_handle(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+  if (is_console(handle)) {
+    const std::wstring wide = to_wide(text);
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
+    text.remove_prefix(written);
+  }
+}
+
+namespace Console {
+
+void print(Level level, std::string_view text) {
+  write_stream(StdStream::Out, format_console_line(level, text, colour_on()));
+}
+
+void write_plain(std::string_view text) { write_stream(StdStream::Out, text); }
+
+}  // namespace Console
+
+}  // namespace pinwright

@@ -1,0 +1,80 @@
+#include "utils/number.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "utils/text.h"
+
+namespace pinwright {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skip_digits(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  return pos;
+}
+
+template <typename T>
+std::optional<T> parse_literal(std::string_view text) {
+  if (!is_float_literal(text)) return std::nullopt;
+  bool negative = false;
+  if (text.front() == '+' || text.front() == '-') {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  const std::string word = ascii_lower(text);
+  T value{};
+  if (word == "inf" || word == "infinity") {
+    value = std::numeric_limits<T>::infinity();
+  } else if (word == "nan") {
+    value = std::numeric_limits<T>::quiet_NaN();
+  } else {
+    // from_chars rounds correctly and reports out-of-range values, which
+    // still stand for the nearest limit: infinity or zero.
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+      const std::size_t exponent = word.find('e');
+      const bool tiny = exponent != std::string::npos && word.find('-', exponent) != std::string::npos;
+      value = tiny ? T{0} : std::numeric_limits<T>::infinity();
+    } else if (error != std::errc() || end != text.data() + text.size()) {
+      return std::nullopt;
+    }
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+bool is_float_literal(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  const std::string word = ascii_lower(text.substr(pos));
+  if (word == "inf" || word == "infinity" || word == "nan") return true;
+
+  const std::size_t integer_end = skip_digits(text, pos);
+  bool has_digits = integer_end > pos;
+  pos = integer_end;
+  if (pos < text.size() && text[pos] == '.') {
+    const std::size_t fraction_end = skip_digits(text, pos + 1);
+    has_digits = has_digits || fraction_end > pos + 1;
+    pos = fraction_end;
+  }
+  if (!has_digits) return false;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t exponent_end = skip_digits(text, pos);
+    if (exponent_end == pos) return false;
+    pos = exponent_end;
+  }
+  return pos == text.size();
+}
+
+std::optional<double> parse_double(std::string_view text) { return parse_literal<double>(text); }
+
+std::optional<float> parse_float(std::string_view text) { return parse_literal<float>(text); }
+
+}  // namespace pinwright
