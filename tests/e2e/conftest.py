@@ -1,0 +1,122 @@
+"""Runs the real pinwright.exe under Wine for the end-to-end tests.
+
+One Wine prefix of the test run's own lives in the build folder; one
+persistent wineserver serves every run, and each program's output goes to
+files, so that Wine's helper processes holding pipes open never stall a test.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+from dataclasses import dataclass
+from pathlib import Path
+
+import pytest
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("PINWRIGHT_BUILD_DIR", ROOT / "build" / "windows")).resolve()
+PREFIX = Path(os.environ.get("PINWRIGHT_WINEPREFIX", ROOT / "build" / "wineprefix")).resolve()
+EXE = BUILD / "pinwright.exe"
+
+LOCALES = {
+    "en": "en_US.UTF-8",
+    "zh-CN": "zh_CN.UTF-8",
+    "zh-TW": "zh_TW.UTF-8",
+    "zh-HK": "zh_HK.UTF-8",
+    "zh-SG": "zh_SG.UTF-8",
+    "fr-FR": "fr_FR.UTF-8",
+}
+
+
+def winpath(path) -> str:
+    """The Windows form of a Linux path, on Wine's drive Z:."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def wine_env(locale="en", extra=None):
+    env = {
+        key: value
+        for key, value in os.environ.items()
+        if key not in ("CLICOLOR", "CLICOLOR_FORCE", "TERM", "LANG", "LANGUAGE") and not key.startswith("LC_")
+    }
+    env.update(WINEPREFIX=str(PREFIX), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL=LOCALES[locale])
+    env.update(extra or {})
+    return env
+
+
+@dataclass
+class Run:
+    returncode: int
+    stdout_bytes: bytes
+    stderr_bytes: bytes
+
+    @property
+    def stdout(self) -> str:
+        return self.stdout_bytes.decode("utf-8")
+
+    @property
+    def stderr(self) -> str:
+        """Standard error without the lines Wine itself writes there."""
+        lines = self.stderr_bytes.decode("utf-8").splitlines(keepends=True)
+        return "".join(line for line in lines if not line.startswith("wine: "))
+
+
+class Wine:
+    def __init__(self):
+        self._server = None
+
+    def start(self):
+        if not PREFIX.exists():
+            PREFIX.mkdir(parents=True)
+        env = wine_env()
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        self._server = subprocess.Popen(["wineserver", "-p"], start_new_session=True, **quiet)
+        subprocess.run(["wineboot", "-i"], start_new_session=True, timeout=300, **quiet)
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self._server:
+            self._server.wait(timeout=30)
+
+    def run(self, program, *args, locale="en", env=None, cwd=None, timeout=120) -> Run:
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen(
+                ["wine", str(program), *map(str, args)],
+                stdin=subprocess.DEVNULL,
+                stdout=out,
+                stderr=err,
+                env=wine_env(locale, env),
+                cwd=cwd,
+            )
+            returncode = process.wait(timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            return Run(returncode, out.read(), err.read())
+
+
+@pytest.fixture(scope="session")
+def wine():
+    if not EXE.exists():
+        pytest.exit(f"{EXE} is missing: build the windows-cross preset first", returncode=3)
+    if shutil.which("wine") is None:
+        pytest.exit("wine is not installed: run scripts/setup-debian.sh", returncode=3)
+    session = Wine()
+    session.start()
+    yield session
+    session.stop()
+
+
+@pytest.fixture
+def pinwright(wine):
+    """Runs pinwright.exe: pinwright(*args, locale=..., env=..., cwd=...)."""
+
+    def run(*args, **kwargs):
+        return wine.run(EXE, *args, **kwargs)
+
+    return run
+
+
+@pytest.fixture
+def helpers():
+    return BUILD / "e2e"

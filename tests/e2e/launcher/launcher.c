@@ -1,0 +1,80 @@
+/* Starts another program and waits for it, so that the end-to-end tests can
+ * choose the parent process the tool sees. Built under several names:
+ * explorer.exe (a start from the file manager) and ptyhost.exe.
+ *
+ *   launcher PROGRAM [ARGS...]          run PROGRAM, return its exit code
+ *   launcher --pipe NAME PROGRAM [...]  give PROGRAM a named pipe called NAME
+ *                                       as standard output (as MSYS terminals
+ *                                       do) and copy what arrives to ours
+ */
+#define WIN32_LEAN_AND_MEAN
+#define UNICODE
+#define _UNICODE
+#include <windows.h>
+#include <wchar.h>
+
+static wchar_t* join_command_line(int argc, wchar_t** argv, int first) {
+  size_t size = 1;
+  for (int i = first; i < argc; ++i) size += wcslen(argv[i]) * 2 + 3;
+  wchar_t* line = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size * sizeof(wchar_t));
+  wchar_t* out = line;
+  for (int i = first; i < argc; ++i) {
+    if (i > first) *out++ = L' ';
+    *out++ = L'"';
+    for (const wchar_t* p = argv[i]; *p; ++p) {
+      if (*p == L'"') *out++ = L'\\';
+      *out++ = *p;
+    }
+    *out++ = L'"';
+  }
+  return line;
+}
+
+int wmain(int argc, wchar_t** argv) {
+  int first = 1;
+  const wchar_t* pipe_name = NULL;
+  if (argc > 3 && wcscmp(argv[1], L"--pipe") == 0) {
+    pipe_name = argv[2];
+    first = 3;
+  }
+  if (argc <= first) return 100;
+
+  STARTUPINFOW startup = {sizeof(startup)};
+  HANDLE server = INVALID_HANDLE_VALUE;
+  HANDLE client = INVALID_HANDLE_VALUE;
+  if (pipe_name) {
+    wchar_t full_name[512] = L"\\\\.\\pipe\\";
+    wcsncat(full_name, pipe_name, 400);
+    server = CreateNamedPipeW(full_name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, NULL);
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), NULL, TRUE};
+    client = CreateFileW(full_name, GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, NULL);
+    if (server == INVALID_HANDLE_VALUE || client == INVALID_HANDLE_VALUE) return 101;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = client;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
+
+  PROCESS_INFORMATION process;
+  wchar_t* line = join_command_line(argc, argv, first);
+  if (!CreateProcessW(NULL, line, NULL, NULL, pipe_name != NULL, 0, NULL, NULL, &startup, &process)) return 102;
+  CloseHandle(process.hThread);
+
+  if (pipe_name) {
+    CloseHandle(client);
+    char buffer[4096];
+    DWORD got = 0;
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (ReadFile(server, buffer, sizeof(buffer), &got, NULL) && got > 0) {
+      DWORD written = 0;
+      WriteFile(out, buffer, got, &written, NULL);
+    }
+    CloseHandle(server);
+  }
+
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  return (int)code;
+}
