@@ -1,0 +1,44 @@
+// Shell links (.lnk files), written and read through the Windows shell's
+// ShellLink object.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "utils/result.h"
+
+namespace pinwright {
+
+// How the shortcut opens its program's window; the values are show commands.
+enum class WindowState : int { Normal = 1, Maximized = 3, Minimized = 7 };
+
+// The window state for a configured `window_state` text: "normal",
+// "minimized" and "maximized" (exactly so); any other text means normal.
+WindowState window_state_from_text(std::string_view text);
+
+struct ShortcutIcon {
+  std::string path;
+  int index = 0;
+};
+
+// One shortcut to be written.
+struct ShortcutSpec {
+  std::string target;
+  std::optional<std::string> arguments;
+  std::optional<std::string> working_directory;
+  std::optional<ShortcutIcon> icon;
+  std::optional<std::string> description;
+  std::optional<WindowState> window_state;
+  std::string shortcut_path;
+};
+
+// Saves `spec` as a .lnk file at its shortcut path, replacing any file
+// there. The folder must exist. Empty arguments, working directory and
+// description are not written at all. A failure leaves an existing file
+// untouched and says which shell call failed.
+Result<void> write_shortcut_file(const ShortcutSpec& spec);
+
+// The target path stored in the .lnk file at `shortcut_path`.
+Result<std::string> read_shortcut_target(const std::string& shortcut_path);
+
+}  // namespace pinwright
