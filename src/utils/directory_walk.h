@@ -1,0 +1,79 @@
+// Folder listings and a top-down walk of a folder tree. Neither follows
+// symbolic links or junctions: a link is reported as what it is and never
+// entered.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "utils/result.h"
+
+namespace pinwright {
+
+// One folder entry, described by its own attributes (a link is not
+// resolved). `is_directory` is also set for a link to a folder.
+struct DirEntry {
+  std::filesystem::path path;
+  bool is_directory = false;
+  bool is_symlink = false;
+  std::uint64_t size = 0;  // a file's own size in bytes
+
+  // A folder that is not a link: the only kind the walk descends into.
+  bool is_real_directory() const { return is_directory && !is_symlink; }
+  std::filesystem::path name() const { return path.filename(); }
+};
+
+// The entries of `folder` in the file system's order, without "." and "..".
+Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder);
+
+// What `path` is once links are followed: a folder, a file, or nothing when
+// it does not exist or a link is broken.
+enum class FollowedKind { Missing, Directory, File };
+FollowedKind followed_kind(const std::filesystem::path& path);
+
+// The kind after links are followed, computed from the entry's own
+// attributes where it is not a link (no extra file-system call).
+FollowedKind followed_kind(const DirEntry& entry);
+
+// The absolute final form of `path` with links resolved; fails when the
+// path does not exist.
+Result<std::filesystem::path> canonical_path(const std::filesystem::path& path);
+
+// A depth-first, top-down walk: the start folder first, then each entry
+// before the entries inside it. Unreadable folders become error items and
+// the walk goes on.
+class DirectoryWalk {
+ public:
+  // `max_depth` 0 yields only the start folder, 1 adds its entries, and so
+  // on; nothing means no limit.
+  explicit DirectoryWalk(std::filesystem::path start, std::optional<int> max_depth = std::nullopt);
+
+  struct Item {
+    std::optional<DirEntry> entry;  // absent for an error item
+    std::string error;
+    int depth = 0;
+  };
+
+  // The next item, or nothing at the end of the walk.
+  std::optional<Item> next();
+
+  // Do not enter the folder that `next` returned last.
+  void skip_contents() { pending_ = std::nullopt; }
+
+ private:
+  struct Level {
+    std::vector<DirEntry> entries;
+    std::size_t next = 0;
+    int depth = 0;
+  };
+
+  std::optional<int> max_depth_;
+  std::optional<DirEntry> start_;
+  std::optional<std::pair<DirEntry, int>> pending_;  // folder to enter next
+  std::vector<Level> stack_;
+};
+
+}  // namespace pinwright
