@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "config/config.h"
 #include "main/catalogue.h"
 #include "main/console.h"
 #include "main/startup.h"
@@ -19,8 +20,13 @@ Result<void> discovery_run(const Cli&) {
   return make_error("the discovery run is not available in this version yet");
 }
 
-Result<void> configuration_only_run(const Cli&) {
-  return make_error("the configuration-only run is not available in this version yet");
+Result<void> configuration_only_run(const Cli& cli) {
+  const Result<ConfigInfo> config = load_config(*cli.config);
+  if (!config) {
+    Console::print(Level::Error, Catalogue::text("config.parse_failed"));
+    return make_error("Configuration file parsing failed");
+  }
+  return make_error("creating shortcuts from a configuration file is not available in this version yet");
 }
 
 }  // namespace

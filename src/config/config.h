@@ -1,0 +1,114 @@
+// The configuration file: a TOML document named with --config that switches
+// modes on, sets the recognition threshold, lists what the scan ignores and
+// which install scripts run, changes the name template and describes
+// individual shortcuts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "utils/result.h"
+
+namespace pinwright {
+
+// The name template used when the configuration gives none: the product
+// name, else the file description, else the original file name, else the
+// file stem.
+inline constexpr std::string_view kDefaultNameTemplate =
+    "{product ? product : {desc ? desc : {orig_filename ? orig_filename : stem}}}";
+
+// Settings for every shortcut the program creates (the `template` table).
+struct Template {
+  std::string name{kDefaultNameTemplate};
+  std::optional<std::string> dest;
+  std::optional<std::string> icon;
+  std::optional<std::string> work_dir;
+  std::optional<std::string> comment;
+
+  bool operator==(const Template&) const = default;
+};
+
+// One configured shortcut, keyed by the program's path `exec`. An absent
+// field is distinct from an empty one.
+struct Lnk {
+  std::string exec;
+  std::optional<std::string> name;
+  std::optional<std::string> icon;
+  std::optional<std::string> args;
+  std::optional<std::string> dest;
+  std::optional<std::string> work_dir;
+  std::optional<std::string> window_state;
+  std::optional<std::string> comment;
+
+  bool operator==(const Lnk&) const = default;
+};
+
+// One of the per-program tables (`name`, `args`, ...): program path to value.
+// Only string values mean something; any other TOML value is kept as
+// std::nullopt, which clears the field when the table is merged. Keys are
+// ordered byte by byte.
+using FieldTable = std::map<std::string, std::optional<std::string>>;
+
+// The whole configuration file, every string already path-expanded.
+struct ConfigInfo {
+  Template template_;  // the `template` table; `template` is a C++ keyword
+  bool enable_escape = false;
+  bool use_filename = false;
+  bool only_match = false;
+  std::optional<float> score_ratio;
+  std::vector<std::string> ignore;
+  bool install = false;
+  bool install_parallel = false;
+  std::vector<std::string> scripts;
+  std::vector<Lnk> shortcut;
+  FieldTable name;
+  FieldTable work_dir;
+  FieldTable args;
+  FieldTable icon;
+  FieldTable dest;
+  FieldTable window_state;
+  FieldTable comment;
+
+  bool operator==(const ConfigInfo&) const = default;
+};
+
+// Expands the path variables of one string value of the configuration.
+using PathExpander = std::function<std::string(std::string_view)>;
+
+// Whether `text` declares escape mode: some line that does not start with
+// "#" (after leading white space) contains "enable_escape=true" once its
+// space characters are removed. Lines end at line feeds; a carriage return
+// before one belongs to the line end.
+bool escape_mode_declared(std::string_view text);
+
+// `text` with every backslash between double quotes doubled, so that Windows
+// paths can be written with single backslashes. The quote test is a plain
+// flip at each double quote and knows nothing of TOML comments or string
+// kinds.
+std::string double_quoted_backslashes(std::string_view text);
+
+// The outcome of decoding a configuration file's text. `escape_mode` tells
+// whether the text declared escape mode, also when decoding then failed.
+struct ConfigDecoding {
+  Result<ConfigInfo> config;
+  bool escape_mode = false;
+};
+
+// Decodes the bytes of a configuration file: checks that they are UTF-8,
+// rewrites backslashes unless escape mode is declared, decodes the TOML,
+// merges the per-program tables into `shortcut` and passes every string
+// value through `expand` once. On failure the Error describes the fault for
+// the developer; no part of the record is returned.
+ConfigDecoding decode_config(std::string_view text, const PathExpander& expand);
+
+// Reads and decodes the configuration file at `path` (UTF-8), expanding its
+// path variables with `path` as the context of CurDir, CurFile and CurDrv.
+// Prints the one Debug line about escape mode when debugging is on, and
+// nothing else.
+Result<ConfigInfo> load_config(const std::string& path);
+
+}  // namespace pinwright

@@ -1,0 +1,58 @@
+// Loading the configuration file from disk: the thin Windows step around the
+// decoder.
+#include "utils/win32.h"  // before the other Windows headers
+
+#include <string>
+
+#include "config/config.h"
+#include "main/catalogue.h"
+#include "main/console.h"
+#include "utils/handle.h"
+#include "utils/path_variables.h"
+#include "utils/win_text.h"
+
+namespace pinwright {
+
+namespace {
+
+Error windows_error(std::string_view what, const std::string& path) {
+  return make_error(std::string(what) + " " + path + " (Windows error " + std::to_string(GetLastError()) + ")");
+}
+
+Result<std::string> read_whole_file(const std::string& path) {
+  UniqueHandle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return windows_error("cannot open", path);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) return windows_error("cannot get the size of", path);
+  // A configuration file is text of ordinary size; refuse anything that
+  // could not be held in one read.
+  if (size.QuadPart > 0x7FFF'FFFF) return make_error("the file is too large: " + path);
+
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD read = 0;
+    const auto wanted = static_cast<DWORD>(bytes.size() - done);
+    if (!ReadFile(file.get(), bytes.data() + done, wanted, &read, nullptr)) return windows_error("cannot read", path);
+    if (read == 0) break;  // the file shrank while it was read
+    done += read;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace
+
+Result<ConfigInfo> load_config(const std::string& path) {
+  Result<std::string> bytes = read_whole_file(path);
+  if (!bytes) return bytes.error();
+
+  const std::optional<std::string> context = path;
+  ConfigDecoding decoded =
+      decode_config(*bytes, [&](std::string_view text) { return expand_path_variables(text, context); });
+  if (decoded.escape_mode && debug_enabled()) Console::print(Level::Debug, Catalogue::text("config.enable_escape"));
+  return std::move(decoded.config);
+}
+
+}  // namespace pinwright

@@ -1,0 +1,344 @@
+#include "config/config.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "utils/path_variables.h"
+
+namespace pinwright {
+
+// Readable failure output for entries.
+void PrintTo(const Lnk& lnk, std::ostream* out) {
+  *out << "{exec " << testing::PrintToString(lnk.exec);
+  const std::pair<const char*, const std::optional<std::string>*> fields[] = {
+      {"name", &lnk.name},      {"icon", &lnk.icon},         {"args", &lnk.args},
+      {"dest", &lnk.dest},      {"work_dir", &lnk.work_dir}, {"window_state", &lnk.window_state},
+      {"comment", &lnk.comment}};
+  for (const auto& [key, value] : fields) {
+    if (*value) *out << ", " << key << " " << testing::PrintToString(**value);
+  }
+  *out << "}";
+}
+
+namespace {
+
+std::string unchanged(std::string_view text) { return std::string(text); }
+
+ConfigDecoding decode(std::string_view text, const PathExpander& expand = unchanged) {
+  return decode_config(text, expand);
+}
+
+// The record for `text`, failing the test when it does not load.
+ConfigInfo load(std::string_view text, const PathExpander& expand = unchanged) {
+  ConfigDecoding decoded = decode(text, expand);
+  EXPECT_TRUE(decoded.config.ok()) << text << "\n" << (decoded.config ? "" : decoded.config.error().message);
+  return decoded.config ? std::move(*decoded.config) : ConfigInfo{};
+}
+
+Lnk entry(std::string exec) {
+  Lnk lnk;
+  lnk.exec = std::move(exec);
+  return lnk;
+}
+
+TEST(ConfigEscapeMode, DetectedFromTheTextLineByLine) {
+  struct Case {
+    std::string_view text;
+    bool escape;
+  };
+  const Case cases[] = {
+      {"enable_escape = true", true},
+      {"enable_escape   =   true\n", true},
+      {"a = 1\r\nenable_escape=true\r\n", true},
+      {"enable_escape\t=\ttrue", false},
+      {"# enable_escape = true", false},
+      {"  \t# enable_escape = true", false},
+      {"\xE3\x80\x80# enable_escape = true", false},  // ideographic space before the comment sign
+      {"x = 1 # enable_escape = true", true},
+      {"[template]\ncomment = \"enable_escape=true\"", true},
+      {"\xEF\xBB\xBF# enable_escape=true\n", true},  // the byte-order mark hides the comment sign
+      {"enable_escape = false", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(escape_mode_declared(c.text), c.escape) << c.text;
+    EXPECT_EQ(decode(c.text).escape_mode, c.escape) << c.text;
+  }
+}
+
+TEST(ConfigEscapeMode, TabsAroundTheEqualsSignStillDecodeTheKey) {
+  const ConfigDecoding decoded = decode("enable_escape\t=\ttrue\nicon_test = \"D:\\Icons\"");
+  ASSERT_TRUE(decoded.config.ok());
+  EXPECT_FALSE(decoded.escape_mode);
+  EXPECT_TRUE(decoded.config->enable_escape);
+}
+
+TEST(ConfigEscapeMode, ReportedAlsoWhenTheFileFails) {
+  const ConfigDecoding decoded = decode("enable_escape = true\n[template]\nicon = \"D:\\Icons\\a.ico\"");
+  EXPECT_FALSE(decoded.config.ok());
+  EXPECT_TRUE(decoded.escape_mode);
+}
+
+TEST(ConfigBackslashes, DoubledOnlyBetweenDoubleQuotes) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {R"(k = "C:\a")", R"(k = "C:\\a")"},
+      {R"(k = 'C:\a')", R"(k = 'C:\a')"},
+      {R"(# "x" \ "y\")", R"(# "x" \ "y\\")"},
+      {"k = \"\xE8\xB7\xAF\\\xE5\xBE\x84\"", "k = \"\xE8\xB7\xAF\\\\\xE5\xBE\x84\""},
+      {R"(a = "\"b")", R"(a = "\\"b")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(double_quoted_backslashes(c.text), c.expected) << c.text;
+}
+
+TEST(ConfigBackslashes, WindowsPathsDecodeUnlessEscapeModeIsOn) {
+  const std::string_view plain = "[template]\nicon = \"D:\\Icons\\a.ico\"\n";
+  EXPECT_EQ(load(plain).template_.icon, "D:\\Icons\\a.ico");
+
+  EXPECT_FALSE(decode(std::string(plain) + "enable_escape = true\n").config.ok());
+  EXPECT_EQ(load("enable_escape = true\n[template]\nicon = \"D:\\\\Icons\\\\a.ico\"").template_.icon,
+            "D:\\Icons\\a.ico");
+  EXPECT_EQ(load("enable_escape = true\n[template]\ncomment = \"caf\\u00e9\"").template_.comment, "caf\xC3\xA9");
+
+  // A literal string is left alone while the double quotes before it are balanced.
+  EXPECT_EQ(load("[template]\nname = \"n\"\ndest = 'C:\\x'").template_.dest, "C:\\x");
+  // A double quote after a backslash now ends the string early.
+  EXPECT_FALSE(decode("[template]\nname = \"a\\\"b\"").config.ok());
+}
+
+TEST(ConfigDecode, EmptyFileAndByteOrderMark) {
+  const ConfigInfo empty = load("");
+  EXPECT_EQ(empty, ConfigInfo{});
+  EXPECT_EQ(empty.template_.name, kDefaultNameTemplate);
+  EXPECT_EQ(kDefaultNameTemplate.size(), 76u);
+  EXPECT_FALSE(empty.score_ratio.has_value());
+  EXPECT_TRUE(empty.shortcut.empty());
+
+  const ConfigInfo with_mark = load("\xEF\xBB\xBFuse_filename = true\n");
+  EXPECT_TRUE(with_mark.use_filename);
+}
+
+TEST(ConfigDecode, TopLevelValues) {
+  const ConfigInfo config = load(R"(
+use_filename = true
+only_match = true
+install = true
+install_parallel = true
+score_ratio = 0.25
+ignore = ["Temp", "D:\Old"]
+scripts = ['setup.cmd']
+unknown_key = { a = 1 }
+[template]
+dest = "%Programs%"
+surprise = [1, 2]
+[unknown_table]
+x = "y"
+)");
+  EXPECT_TRUE(config.use_filename);
+  EXPECT_TRUE(config.only_match);
+  EXPECT_TRUE(config.install);
+  EXPECT_TRUE(config.install_parallel);
+  EXPECT_FALSE(config.enable_escape);
+  EXPECT_EQ(config.score_ratio, 0.25f);
+  EXPECT_EQ(config.ignore, (std::vector<std::string>{"Temp", "D:\\Old"}));
+  EXPECT_EQ(config.scripts, (std::vector<std::string>{"setup.cmd"}));
+  EXPECT_EQ(config.template_.name, kDefaultNameTemplate);  // a template with only dest keeps it
+  EXPECT_EQ(config.template_.dest, "%Programs%");
+  EXPECT_FALSE(config.template_.icon.has_value());
+}
+
+TEST(ConfigDecode, ScoreRatioFromAnyNumber) {
+  EXPECT_EQ(load("score_ratio = 1").score_ratio, 1.0f);
+  EXPECT_EQ(load("score_ratio = -3").score_ratio, -3.0f);
+  EXPECT_EQ(load("score_ratio = 1.5").score_ratio, 1.5f);
+  const auto huge = load("score_ratio = 1e300").score_ratio;
+  ASSERT_TRUE(huge.has_value());
+  EXPECT_TRUE(std::isinf(*huge));
+  const auto nan = load("score_ratio = nan").score_ratio;
+  ASSERT_TRUE(nan.has_value());
+  EXPECT_TRUE(std::isnan(*nan));
+}
+
+TEST(ConfigDecode, FailuresRejectTheWholeFile) {
+  const std::string_view cases[] = {
+      "score_ratio = \"0.5\"",
+      "use_filename = \"yes\"",
+      "install = 1",
+      "template = 1",
+      "[template]\nname = 1",
+      "[template]\ndest = true",
+      "ignore = \"Temp\"",
+      "scripts = [\"a.cmd\", 1]",
+      "[shortcut]\nexec = \"a.exe\"",
+      "shortcut = [1]",
+      "shortcut = [[]]",
+      "shortcut = [[1]]",
+      "shortcut = [[\"a.exe\", 2]]",
+      "shortcut = [{ name = \"x\" }]",
+      "[[shortcut]]\nname = \"no exec\"",
+      "[[shortcut]]\nexec = 1",
+      "[[shortcut]]\nexec = \"a.exe\"\nargs = [\"-x\"]",
+      "name = \"a.exe\"",
+      "a = ",
+      "a = 1\na = 2",
+      "k = \"\xFF\"",
+      "# \xC0\xAF overlong",
+  };
+  for (const auto text : cases) EXPECT_FALSE(decode(text).config.ok()) << text;
+}
+
+TEST(ConfigShortcuts, TableAndArrayForms) {
+  const ConfigInfo config = load(R"(
+shortcut = [
+  { exec = "t.exe", name = "N", icon = "i.ico#2", args = "-a", dest = "D", work_dir = "W", window_state = "maximized", comment = "C", colour = "ignored" },
+  ["a.exe"],
+  ["b.exe", "N", "I", "A", "D", "W", "minimized", "C", "ninth", 10],
+  ["c.exe", "", "I"],
+]
+)");
+  Lnk full{"t.exe", "N", "i.ico#2", "-a", "D", "W", "maximized", "C"};
+  Lnk from_array{"b.exe", "N", "I", "A", "D", "W", "minimized", "C"};
+  Lnk partial = entry("c.exe");
+  partial.name = "";
+  partial.icon = "I";
+  EXPECT_EQ(config.shortcut, (std::vector<Lnk>{full, entry("a.exe"), from_array, partial}));
+}
+
+TEST(ConfigShortcuts, DuplicatesStayInFileOrderWithoutMerge) {
+  const std::string_view entries = R"(
+[[shortcut]]
+exec = "z.exe"
+name = "first"
+[[shortcut]]
+exec = "a.exe"
+[[shortcut]]
+exec = "z.exe"
+name = "second"
+)";
+  std::vector<Lnk> expected = {entry("z.exe"), entry("a.exe"), entry("z.exe")};
+  expected[0].name = "first";
+  expected[2].name = "second";
+  // The work_dir, window_state and comment tables do not start the merge.
+  for (const std::string_view tables :
+       {"", "[comment]\n'z.exe' = 'c'\n", "[work_dir]\n'z.exe' = 'w'\n", "[window_state]\n'z.exe' = 'normal'\n"}) {
+    const ConfigInfo config = load(std::string(entries) + std::string(tables));
+    EXPECT_EQ(config.shortcut, expected) << tables;
+  }
+  EXPECT_EQ(load(std::string(entries) + "[comment]\n'z.exe' = 'c'\n").comment, (FieldTable{{"z.exe", "c"}}));
+}
+
+TEST(ConfigShortcuts, MergeKeepsTheLaterEntrySortedByteWise) {
+  const ConfigInfo config = load(R"(
+[[shortcut]]
+exec = "z.exe"
+name = "first"
+args = "-1"
+[[shortcut]]
+exec = "a.exe"
+[[shortcut]]
+exec = "z.exe"
+icon = "second.ico"
+[name]
+"B.exe" = "Bee"
+)");
+  Lnk z = entry("z.exe");
+  z.icon = "second.ico";
+  Lnk b = entry("B.exe");
+  b.name = "Bee";
+  EXPECT_EQ(config.shortcut, (std::vector<Lnk>{b, entry("a.exe"), z}));
+}
+
+TEST(ConfigShortcuts, TablesSetCreateAndClearFields) {
+  const ConfigInfo config = load(R"(
+[[shortcut]]
+exec = "x.exe"
+args = "-x"
+comment = "old"
+[[shortcut]]
+exec = "y.exe"
+args = "-y"
+[args]
+"x.exe" = 1
+[dest]
+"x.exe" = "D:\Menu"
+"é.exe" = "E"
+[comment]
+"x.exe" = "new"
+"Z.exe" = "zed"
+[window_state]
+"x.exe" = "minimized"
+)");
+  Lnk x = entry("x.exe");
+  x.dest = "D:\\Menu";
+  x.comment = "new";
+  x.window_state = "minimized";
+  Lnk y = entry("y.exe");
+  y.args = "-y";
+  Lnk z = entry("Z.exe");
+  z.comment = "zed";
+  Lnk e = entry("\xC3\xA9.exe");
+  e.dest = "E";
+  EXPECT_EQ(config.shortcut, (std::vector<Lnk>{z, x, y, e}));
+  EXPECT_EQ(config.args, (FieldTable{{"x.exe", std::nullopt}}));
+}
+
+TEST(ConfigShortcuts, NameTableCreatesAnEntry) {
+  Lnk a = entry("a.exe");
+  a.name = "A";
+  EXPECT_EQ(load("[name]\n'a.exe' = 'A'").shortcut, std::vector<Lnk>{a});
+}
+
+TEST(ConfigExpansion, EveryStringValueOnceAndNoKeys) {
+  const auto mark = [](std::string_view text) { return std::string(text) + "|"; };
+  const ConfigInfo config = load(R"(
+ignore = ["i"]
+scripts = ["s"]
+[template]
+dest = "d"
+icon = "i"
+work_dir = "w"
+comment = "c"
+[[shortcut]]
+exec = "e.exe"
+name = "n"
+icon = "i"
+args = "a"
+dest = "d"
+work_dir = "w"
+window_state = "s"
+comment = "c"
+[name]
+"t.exe" = "tn"
+[icon]
+"e.exe" = 5
+[window_state]
+"t.exe" = "ws"
+)",
+                                 mark);
+  EXPECT_EQ(config.template_, (Template{std::string(kDefaultNameTemplate) + "|", "d|", "i|", "w|", "c|"}));
+  EXPECT_EQ(config.ignore, std::vector<std::string>{"i|"});
+  EXPECT_EQ(config.scripts, std::vector<std::string>{"s|"});
+  const std::vector<Lnk> expected = {
+      {"e.exe|", "n|", std::nullopt, "a|", "d|", "w|", "s|", "c|"},
+      {"t.exe|", "tn|", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "ws|", std::nullopt},
+  };
+  EXPECT_EQ(config.shortcut, expected);
+  EXPECT_EQ(config.name, (FieldTable{{"t.exe", "tn|"}}));
+  EXPECT_EQ(config.icon, (FieldTable{{"e.exe", std::nullopt}}));
+  EXPECT_EQ(config.window_state, (FieldTable{{"t.exe", "ws|"}}));
+}
+
+TEST(ConfigExpansion, CurDirThroughTheInjectedExpander) {
+  const VariableTable variables = {{"CurDir", "D:\\Portable"}};
+  const auto expand = [&](std::string_view text) { return expand_with_table(text, variables); };
+  const ConfigInfo config = load("[[shortcut]]\nexec = \"%CurDir%\\app\\app.exe\"", expand);
+  ASSERT_EQ(config.shortcut.size(), 1u);
+  EXPECT_EQ(config.shortcut[0].exec, "D:\\Portable\\app\\app.exe");
+}
+
+}  // namespace
+}  // namespace pinwright
