@@ -1,0 +1,38 @@
+#include "main/handled_directories.h"
+
+namespace pinwright {
+
+namespace {
+
+// Calls `visit(key)` with the key of each leading part of `path`: the
+// components joined by NUL, which no component contains. Paths that differ
+// only in repeated or trailing separators give the same keys.
+template <typename Visit>
+bool for_each_prefix_key(const std::filesystem::path& path, Visit visit) {
+  std::filesystem::path::string_type key;
+  for (const auto& component : path) {
+    if (component.empty()) continue;  // a trailing separator
+    key += component.native();
+    key += std::filesystem::path::value_type{};
+    if (visit(key)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HandledDirectories::insert(const std::filesystem::path& folder) {
+  Key whole;
+  for_each_prefix_key(folder, [&](const Key& key) {
+    whole = key;
+    return false;
+  });
+  return members_.insert(std::move(whole)).second;
+}
+
+bool HandledDirectories::covers(const std::filesystem::path& path) const {
+  if (members_.empty()) return false;
+  return for_each_prefix_key(path, [&](const Key& key) { return members_.count(key) != 0; });
+}
+
+}  // namespace pinwright
