@@ -1,8 +1,9 @@
 # Turns the catalogue files messages/<locale>.txt into C++ source.
-# Run as a script: cmake -DOUTPUT=file.cpp -DLOCALES="en;zh-CN" -DMESSAGES_DIR=dir -P embed_messages.cmake
+# Run as a script: cmake -DOUTPUT=file.cpp -DLOCALES=en,zh-CN -DMESSAGES_DIR=dir -P embed_messages.cmake
 # The build fails when a file breaks the format, repeats a key, or when a key
 # is missing from any locale.
 cmake_minimum_required(VERSION 3.20)
+string(REPLACE "," ";" LOCALES "${LOCALES}")  # commas also separate locales
 
 set(all_keys "")
 foreach(locale IN LISTS LOCALES)

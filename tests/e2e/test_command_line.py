@@ -175,3 +175,11 @@ def test_no_arguments_print_help_as_an_error(pinwright):
     assert run.returncode == 2
     assert run.stdout == ""
     assert run.stderr == pinwright("--help").stdout
+
+
+def test_argument_that_is_not_valid_unicode(wine, helpers, paths):
+    run = wine.run(helpers / "ptyhost.exe", winpath(EXE), "<D800>bad", "--list")
+    assert run.returncode == 2
+    assert run.stderr == parse_error("invalid value '\ufffdbad' for 'TARGET_PATH': invalid unicode in argument")
+    run = wine.run(helpers / "ptyhost.exe", winpath(EXE), "--config", "x<D800>.toml")
+    assert run.stderr == parse_error("invalid value 'x\ufffd.toml' for '--config <CONFIG>': invalid unicode in argument")

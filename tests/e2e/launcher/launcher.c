@@ -6,6 +6,9 @@
  *   launcher --pipe NAME PROGRAM [...]  give PROGRAM a named pipe called NAME
  *                                       as standard output (as MSYS terminals
  *                                       do) and copy what arrives to ours
+ *
+ * In PROGRAM's arguments the text <D800> becomes that lone UTF-16 surrogate,
+ * which no UTF-8 command line can carry.
  */
 #define WIN32_LEAN_AND_MEAN
 #define UNICODE
@@ -22,6 +25,11 @@ static wchar_t* join_command_line(int argc, wchar_t** argv, int first) {
     if (i > first) *out++ = L' ';
     *out++ = L'"';
     for (const wchar_t* p = argv[i]; *p; ++p) {
+      if (wcsncmp(p, L"<D800>", 6) == 0) {
+        *out++ = (wchar_t)0xD800;
+        p += 5;
+        continue;
+      }
       if (*p == L'"') *out++ = L'\\';
       *out++ = *p;
     }

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <cstdlib>
+
+#include "utils/known_folders.h"
+#include "utils/path_variables.h"
+#include "utils/win32.h"
+#include "utils/win_text.h"
+
+namespace pinwright {
+namespace {
+
+std::vector<std::string> names_of(const VariableTable& table) {
+  std::vector<std::string> names;
+  for (const auto& entry : table) names.push_back(entry.first);
+  return names;
+}
+
+const std::string* value_of(const VariableTable& table, std::string_view name) {
+  for (const auto& entry : table) {
+    if (entry.first == name) return &entry.second;
+  }
+  return nullptr;
+}
+
+TEST(VariableTable, BuiltInsComeFirstInTheirOrder) {
+  const VariableTable table = build_variable_table("D:\\Portable\\cfg.toml");
+  const std::vector<std::string> expected = {
+      "CurDir",        "CurFile",         "CurDrv",       "ProgramFiles",   "ProgramFiles(x86)", "Desktop",
+      "Downloads",     "Videos",          "Pictures",     "Music",          "Favorites",         "Personal",
+      "PublicDesktop", "PublicDownloads", "PublicVideos", "PublicPictures", "PublicMusic",       "PublicPersonal",
+      "Programs",      "SendTo",          "StartMenu",    "Startup",        "QuickLaunch"};
+  // A folder the system cannot give is left out (Wine has no 32-bit program
+  // files folder, for one); the others keep their order, and the
+  // environment follows them.
+  const auto names = names_of(table);
+  std::vector<std::string> built_ins;
+  for (const auto& name : names) {
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) break;
+    built_ins.push_back(name);
+  }
+  std::vector<std::string> in_order;
+  std::copy_if(expected.begin(), expected.end(), std::back_inserter(in_order), [&](const std::string& n) {
+    return std::find(built_ins.begin(), built_ins.end(), n) != built_ins.end();
+  });
+  EXPECT_EQ(built_ins, in_order);
+  for (const char* name : {"CurDir", "ProgramFiles", "Desktop", "Personal", "Programs", "StartMenu", "Startup"}) {
+    EXPECT_NE(std::find(built_ins.begin(), built_ins.end(), name), built_ins.end()) << name;
+  }
+  EXPECT_EQ(*value_of(table, "CurDir"), "D:\\Portable");
+  EXPECT_EQ(*value_of(table, "CurFile"), "D:\\Portable\\cfg.toml");
+  EXPECT_EQ(*value_of(table, "CurDrv"), "D:");
+}
+
+TEST(VariableTable, ProgramFilesIsBesideWindowsWhateverTheEnvironmentSays) {
+  _wputenv_s(L"ProgramFiles", L"X:\\Elsewhere");
+  const VariableTable table = build_variable_table(std::nullopt);
+  EXPECT_EQ(value_of(table, "CurDir"), nullptr);
+  wchar_t windows[MAX_PATH];
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::string expected = path_text(std::filesystem::path(windows).parent_path() / L"Program Files");
+  EXPECT_EQ(*value_of(table, "ProgramFiles"), expected);
+  EXPECT_EQ(expand_path_variables("%PROGRAMFILES%\\x"), expected + "\\x");
+}
+
+TEST(VariableTable, EnvironmentVariablesFollowAndNeverOverride) {
+  _wputenv_s(L"PINWRIGHT_TEST_VARIABLE", L"值 %Desktop%");
+  _wputenv_s(L"Desktop", L"not this");
+  const VariableTable table = build_variable_table(std::nullopt);
+  EXPECT_EQ(*value_of(table, "PINWRIGHT_TEST_VARIABLE"), "值 %Desktop%");
+  EXPECT_EQ(*value_of(table, "Desktop"), *get_known_folder({0xB4BFCC3A, 0xDB2C, 0x424C,
+                                                             {0xB0, 0x29, 0x7F, 0xE9, 0x9A, 0x87, 0xC6, 0x41}}));
+  // The value of a variable is never expanded again.
+  EXPECT_EQ(expand_path_variables("%pinwright_test_variable%"), "值 %Desktop%");
+  EXPECT_EQ(expand_path_variables("%windir%"), path_text(std::filesystem::path(_wgetenv(L"windir"))));
+}
+
+TEST(VariableTable, CurDirOfRootsAndBareNames) {
+  const struct {
+    const char* context;
+    const char* expanded;
+  } cases[] = {
+      {"D:\\Portable\\cfg.toml", "D:\\Portable\\a.exe"},
+      {"D:\\cfg.toml", "D:\\\\a.exe"},
+      {"cfg.toml", "\\a.exe"},
+      {"配置\\cfg.toml", "配置\\a.exe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expand_path_variables("%CurDir%\\a.exe", c.context), c.expanded) << c.context;
+  EXPECT_EQ(expand_path_variables("%CurDir%\\a.exe"), "%CurDir%\\a.exe");
+  EXPECT_EQ(expand_path_variables("%CurDrv%", "D:\\Portable\\cfg.toml"), "D:");
+}
+
+TEST(KnownFolders, SystemFolder) {
+  const auto system = get_known_folder(kFolderSystem);
+  ASSERT_TRUE(system);
+  wchar_t expected[MAX_PATH];
+  GetSystemDirectoryW(expected, MAX_PATH);
+  EXPECT_TRUE(ascii_iequals(*system, from_wide(expected))) << *system;
+}
+
+}  // namespace
+}  // namespace pinwright
