@@ -1,0 +1,22 @@
+// Starting programs and scripts as new processes, without a window.
+#pragma once
+
+#include <filesystem>
+
+#include "utils/result.h"
+
+namespace pinwright {
+
+enum class ProcessMode {
+  // Share this process's standard input, output and error; do not wait.
+  Detached,
+  // Empty standard input, output and error thrown away; wait for the end.
+  WaitSilently,
+};
+
+// Starts `program` with no arguments in `working_folder`. A .cmd or .bat
+// file runs through the command interpreter. The exit code is not looked at.
+Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
+                           ProcessMode mode);
+
+}  // namespace pinwright
