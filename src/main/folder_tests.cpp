@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 
+#include "main/ignore_list.h"
 #include "utils/directory_walk.h"
 #include "utils/text.h"
-#include "utils/unicode.h"
 #include "utils/win_text.h"
 
 namespace pinwright {
@@ -35,39 +36,6 @@ constexpr float kMaxOtherShare = 0.3f;
 
 // An entry's name as text; nothing when it is not valid Unicode.
 std::optional<std::string> name_of(const DirEntry& entry) { return from_wide_strict(entry.path.filename().native()); }
-
-// Skip entries prepared once per test: canonical form when they exist,
-// lowercased text otherwise.
-struct SkipEntry {
-  std::optional<fs::path> canonical;
-  std::string lowered;
-};
-
-std::vector<SkipEntry> prepare_skip_list(const std::vector<std::string>& skip_list) {
-  std::vector<SkipEntry> prepared;
-  for (const auto& text : skip_list) {
-    if (text.empty()) continue;
-    auto canonical = canonical_path(to_path(text));
-    prepared.push_back({canonical ? std::optional<fs::path>(std::move(*canonical)) : std::nullopt,
-                        unicode_lower(text)});
-  }
-  return prepared;
-}
-
-bool is_skipped(const DirEntry& entry, const std::vector<SkipEntry>& skip_list) {
-  std::optional<Result<fs::path>> entry_canonical;  // looked up on first need
-  for (const auto& skip : skip_list) {
-    if (skip.canonical) {
-      if (!entry_canonical) entry_canonical = canonical_path(entry.path);
-      if (entry_canonical->ok()) {
-        if (entry_canonical->value() == *skip.canonical) return true;
-        continue;
-      }
-    }
-    if (contains(unicode_lower(path_text(entry.path)), skip.lowered)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -142,13 +110,17 @@ bool is_single_file_dir(const fs::path& folder) {
 bool is_hybrid_dir(const fs::path& folder, const std::vector<std::string>& skip_list) {
   const auto listing = list_directory(folder);
   if (!listing) return false;
-  const std::vector<SkipEntry> skips = prepare_skip_list(skip_list);
+  // An empty entry stands for "no configuration file" and matches nothing.
+  std::vector<std::string> non_empty;
+  std::copy_if(skip_list.begin(), skip_list.end(), std::back_inserter(non_empty),
+               [](const std::string& entry) { return !entry.empty(); });
+  const IgnoreList skips(non_empty);
   int executables = 0;
   int icons = 0;
   int others = 0;
   std::vector<fs::path> sub_folders;
   for (const auto& entry : *listing) {
-    if (is_skipped(entry, skips)) continue;
+    if (skips.matches(entry.path, path_text(entry.path))) continue;
     switch (followed_kind(entry)) {
       case FollowedKind::Missing:
         break;
