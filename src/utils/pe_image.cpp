@@ -58,8 +58,8 @@ T read_le(Bytes bytes, std::uint64_t offset) {
   assert(offset <= bytes.size() && sizeof(T) <= bytes.size() - offset);
   T value = 0;
   for (std::size_t i = 0; i < sizeof(T); ++i) {
-    value = static_cast<T>(value | static_cast<T>(std::to_integer<T>(bytes[static_cast<std::size_t>(offset) + i])
-                                                  << (8 * i)));
+    value = static_cast<T>(value |
+                           static_cast<T>(std::to_integer<T>(bytes[static_cast<std::size_t>(offset) + i]) << (8 * i)));
   }
   return value;
 }

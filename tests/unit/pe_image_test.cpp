@@ -236,8 +236,7 @@ TEST(ParsePeImage, HostileHeaderValues) {
        [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 20), 0xFFFFFFFF); }, true},
       {"export names past the section",
        [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 32), kRva + 0x1FE); }, true},
-      {"debug directory larger than the section", [](TestImage& i) { i.set_directory(6, kRva + 0xC0, 0x1000); },
-       true},
+      {"debug directory larger than the section", [](TestImage& i) { i.set_directory(6, kRva + 0xC0, 0x1000); }, true},
       {"section at the top of the address space",
        [](TestImage& i) {
          i.put32(i.section_header_offset() + 12, 0xFFFFFF00);
@@ -262,11 +261,10 @@ TEST(ParsePeImage, HostileHeaderValues) {
       {"TLS data ends before it starts",
        [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100), TestImage::kImageBase + kRva + 0x150); },
        false},
-      {"TLS data below the image base",
-       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100), 0x1000); }, false},
-      {"TLS data of 4 GiB",
-       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100) + (i.pe32_plus() ? 8 : 4), ~0ull); },
+      {"TLS data below the image base", [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100), 0x1000); },
        false},
+      {"TLS data of 4 GiB",
+       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100) + (i.pe32_plus() ? 8 : 4), ~0ull); }, false},
       {"TLS callbacks not terminated",
        [](TestImage& i) {
          for (std::uint32_t at = 0x150; at < TestImage::kSectionSize; at += 4) {
@@ -280,14 +278,14 @@ TEST(ParsePeImage, HostileHeaderValues) {
        },
        false},
       {"TLS callback nowhere",
-       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x150), TestImage::kImageBase + 0x7FFF0000); },
-       false},
+       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x150), TestImage::kImageBase + 0x7FFF0000); }, false},
   };
 
   for (const bool pe32_plus : {true, false}) {
     TestImage valid(pe32_plus, pe32_plus ? kMachineX64 : kMachineX86);
     add_valid_tables(valid);
-    ASSERT_TRUE(parse_pe_image(valid.span(), all_options())) << parse_pe_image(valid.span(), all_options()).error().message;
+    ASSERT_TRUE(parse_pe_image(valid.span(), all_options()))
+        << parse_pe_image(valid.span(), all_options()).error().message;
     ASSERT_TRUE(image_has_certificate_table(valid.span()));
 
     for (const auto& c : cases) {
