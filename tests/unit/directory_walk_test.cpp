@@ -12,7 +12,6 @@ namespace pinwright {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
 
 void touch(const fs::path& path) {
   fs::create_directories(path.parent_path());

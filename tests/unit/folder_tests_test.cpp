@@ -11,7 +11,6 @@ namespace pinwright {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
 
 // Makes `entries` inside `folder`: names ending in "/" are folders.
 void make(const fs::path& folder, std::initializer_list<const char*> entries) {

@@ -12,7 +12,7 @@
 
 #include "utils/text.h"
 
-namespace pinwright::testing {
+namespace pinwright {
 
 struct LnkFile {
   std::uint32_t flags = 0;
@@ -69,4 +69,4 @@ inline std::optional<LnkFile> read_lnk_file(const std::wstring& path) {
   return lnk;
 }
 
-}  // namespace pinwright::testing
+}  // namespace pinwright

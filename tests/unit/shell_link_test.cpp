@@ -12,8 +12,6 @@
 namespace pinwright {
 namespace {
 
-using testing::read_lnk_file;
-using testing::TempFolder;
 
 class ShellLinkTest : public ::testing::Test {
  protected:

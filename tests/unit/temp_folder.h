@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace pinwright::testing {
+namespace pinwright {
 
 class TempFolder {
  public:
@@ -38,4 +38,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace pinwright::testing
+}  // namespace pinwright

@@ -1,0 +1,426 @@
+#include "utils/pe_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace pinwright {
+namespace {
+
+// A small, valid PE image built in memory: DOS header with e_lfanew 0x80,
+// COFF header, optional header with 16 data directories, one section at RVA
+// 0x1000 whose 0x200 raw bytes lie at file offset 0x200. Tests place tables in
+// the section and then damage single fields.
+class TestImage {
+ public:
+  static constexpr std::size_t kPeOffset = 0x80;
+  static constexpr std::size_t kOptionalOffset = kPeOffset + 24;
+  static constexpr std::uint32_t kSectionRva = 0x1000;
+  static constexpr std::size_t kSectionFileOffset = 0x200;
+  static constexpr std::size_t kSectionSize = 0x200;
+
+  explicit TestImage(bool pe32_plus = true, std::uint16_t machine = kMachineX64, std::uint16_t subsystem = 2)
+      : pe32_plus_(pe32_plus), bytes_(kSectionFileOffset + kSectionSize) {
+    put16(0, 0x5A4D);
+    put32(0x3C, kPeOffset);
+    put32(kPeOffset, 0x00004550);
+    put16(kPeOffset + 4, machine);
+    put16(kPeOffset + 6, 1);  // NumberOfSections
+    put16(kPeOffset + 20, static_cast<std::uint16_t>(fixed_size() + 16 * 8));
+    put16(kOptionalOffset, pe32_plus ? 0x20B : 0x10B);
+    if (pe32_plus) {
+      put64(kOptionalOffset + 24, kImageBase);
+    } else {
+      put32(kOptionalOffset + 28, static_cast<std::uint32_t>(kImageBase));
+    }
+    put32(kOptionalOffset + 60, 0x200);  // SizeOfHeaders
+    put16(kOptionalOffset + 68, subsystem);
+    put32(directory_count_offset(), 16);
+    const std::size_t section = section_header_offset();
+    put32(section + 8, kSectionSize);  // VirtualSize
+    put32(section + 12, kSectionRva);
+    put32(section + 16, kSectionSize);  // SizeOfRawData
+    put32(section + 20, kSectionFileOffset);
+  }
+
+  static constexpr std::uint64_t kImageBase = 0x140000000;
+
+  std::size_t fixed_size() const { return pe32_plus_ ? 112 : 96; }
+  std::size_t directory_count_offset() const { return kOptionalOffset + (pe32_plus_ ? 108 : 92); }
+  std::size_t section_header_offset() const { return kOptionalOffset + get16(kPeOffset + 20); }
+  std::size_t directory_offset(int index) const { return kOptionalOffset + fixed_size() + 8 * index; }
+  static std::size_t file_offset(std::uint32_t rva) { return kSectionFileOffset + (rva - kSectionRva); }
+
+  void set_directory(int index, std::uint32_t address, std::uint32_t size) {
+    put32(directory_offset(index), address);
+    put32(directory_offset(index) + 4, size);
+  }
+
+  // Appends a certificate table of one entry of `length` bytes and points
+  // data directory 4 at it.
+  void add_certificate(std::uint32_t length = 16, std::uint16_t revision = 0x0200, std::uint16_t type = 2) {
+    const std::size_t offset = bytes_.size();
+    bytes_.resize(offset + std::max<std::size_t>(8, (length + 7) / 8 * 8));
+    put32(offset, length);
+    put16(offset + 4, revision);
+    put16(offset + 6, type);
+    set_directory(4, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(bytes_.size() - offset));
+  }
+
+  void put16(std::size_t offset, std::uint16_t value) { put(offset, value, 2); }
+  void put32(std::size_t offset, std::uint32_t value) { put(offset, value, 4); }
+  void put64(std::size_t offset, std::uint64_t value) { put(offset, value, 8); }
+  void put_va(std::size_t offset, std::uint64_t value) {
+    if (pe32_plus_) {
+      put64(offset, value);
+    } else {
+      put32(offset, static_cast<std::uint32_t>(value));
+    }
+  }
+  std::uint16_t get16(std::size_t offset) const {
+    return static_cast<std::uint16_t>(bytes_.at(offset) | bytes_.at(offset + 1) << 8);
+  }
+
+  bool pe32_plus() const { return pe32_plus_; }
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+  std::span<const std::byte> span() const { return std::as_bytes(std::span(bytes_)); }
+
+ private:
+  void put(std::size_t offset, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes_.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+
+  bool pe32_plus_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+constexpr std::uint32_t kRva = TestImage::kSectionRva;
+
+PeParseOptions all_options() {
+  PeParseOptions options;
+  options.parse_attribute_certificates = true;
+  options.parse_tls_data = true;
+  return options;
+}
+
+std::span<const std::byte> as_span(const std::vector<std::uint8_t>& bytes) { return std::as_bytes(std::span(bytes)); }
+
+TEST(ParsePeImage, ReadsTheFourFactsOfValidImages) {
+  for (const bool pe32_plus : {true, false}) {
+    TestImage image(pe32_plus, pe32_plus ? kMachineX64 : kMachineX86, 3);
+    image.add_certificate(13);
+    const auto facts = parse_pe_image(image.span(), all_options());
+    ASSERT_TRUE(facts) << facts.error().message;
+    EXPECT_EQ(facts->machine, pe32_plus ? kMachineX64 : kMachineX86);
+    EXPECT_TRUE(facts->has_optional_header);
+    EXPECT_EQ(facts->subsystem, 3);
+    EXPECT_EQ(facts->certificate_table_size, 16u);
+    EXPECT_EQ(image_is_gui(image.span()).value(), false);
+    EXPECT_TRUE(image_has_certificate_table(image.span()));
+  }
+}
+
+TEST(ParsePeImage, ImageWithoutOptionalHeader) {
+  TestImage image;
+  image.put16(TestImage::kPeOffset + 6, 0);   // no sections
+  image.put16(TestImage::kPeOffset + 20, 0);  // no optional header
+  const auto facts = parse_pe_image(image.span(), all_options());
+  ASSERT_TRUE(facts) << facts.error().message;
+  EXPECT_FALSE(facts->has_optional_header);
+  EXPECT_EQ(facts->machine, kMachineX64);
+  // The subsystem is undetermined even though the bytes at its offset exist.
+  EXPECT_FALSE(image_is_gui(image.span()));
+  EXPECT_EQ(image_machine(image.span()).value(), kMachineX64);
+  EXPECT_FALSE(image_has_certificate_table(image.span()));
+}
+
+TEST(ParsePeImage, FewerThanFiveDirectoriesMeansNoCertificateTable) {
+  TestImage image;
+  image.put32(image.directory_count_offset(), 4);
+  image.add_certificate();  // Written into directory 4, which is not counted.
+  const auto facts = parse_pe_image(image.span(), all_options());
+  ASSERT_TRUE(facts) << facts.error().message;
+  EXPECT_EQ(facts->certificate_table_size, 0u);
+  EXPECT_FALSE(image_has_certificate_table(image.span()));
+}
+
+// Well-formed tables in the section, so that each damaging case below
+// breaks exactly one thing.
+void add_valid_tables(TestImage& image) {
+  // Import directory at +0x00: one descriptor and the terminator; name at
+  // +0x40, lookup table at +0x50.
+  image.set_directory(1, kRva, 40);
+  image.put32(TestImage::file_offset(kRva), kRva + 0x50);
+  image.put32(TestImage::file_offset(kRva + 12), kRva + 0x40);
+  image.put32(TestImage::file_offset(kRva + 16), kRva + 0x50);
+  // Export directory at +0x80 with one function and one name.
+  image.set_directory(0, kRva + 0x80, 40);
+  const std::size_t exports = TestImage::file_offset(kRva + 0x80);
+  image.put32(exports + 12, kRva + 0x40);
+  image.put32(exports + 20, 1);
+  image.put32(exports + 24, 1);
+  image.put32(exports + 28, kRva + 0xB0);
+  image.put32(exports + 32, kRva + 0xB4);
+  image.put32(exports + 36, kRva + 0xB8);
+  // Debug directory: one 28-byte entry at +0xC0.
+  image.set_directory(6, kRva + 0xC0, 28);
+  // TLS directory at +0x100: template data +0x140..+0x148, callbacks at
+  // +0x150 (one callback, then the terminator).
+  image.set_directory(9, kRva + 0x100, image.pe32_plus() ? 40 : 24);
+  const std::size_t tls = TestImage::file_offset(kRva + 0x100);
+  const std::size_t field = image.pe32_plus() ? 8 : 4;
+  const std::uint64_t base = image.pe32_plus() ? TestImage::kImageBase : TestImage::kImageBase & 0xFFFFFFFF;
+  image.put_va(tls, base + kRva + 0x140);
+  image.put_va(tls + field, base + kRva + 0x148);
+  image.put_va(tls + 3 * field, base + kRva + 0x150);
+  image.put_va(TestImage::file_offset(kRva + 0x150), base + kRva + 0x160);
+  image.add_certificate();
+}
+
+TEST(ParsePeImage, HostileHeaderValues) {
+  struct Case {
+    const char* what;
+    std::function<void(TestImage&)> damage;
+    bool fails_without_options;  // Otherwise only the certificate/TLS parse fails.
+  };
+  const Case cases[] = {
+      {"no MZ", [](TestImage& i) { i.put16(0, 0x4D5A); }, true},
+      {"e_lfanew past the end", [](TestImage& i) { i.put32(0x3C, 0x10000); }, true},
+      {"e_lfanew near 4 GiB", [](TestImage& i) { i.put32(0x3C, 0xFFFFFFF0); }, true},
+      {"NE signature", [](TestImage& i) { i.put32(TestImage::kPeOffset, 0x454E); }, true},
+      {"optional header past the end", [](TestImage& i) { i.put16(TestImage::kPeOffset + 20, 0xFFFF); }, true},
+      {"optional header smaller than its magic needs",
+       [](TestImage& i) {
+         i.put16(TestImage::kPeOffset + 6, 0);
+         i.put16(TestImage::kPeOffset + 20, static_cast<std::uint16_t>(i.fixed_size() - 1));
+       },
+       true},
+      {"optional header of one byte",
+       [](TestImage& i) {
+         i.put16(TestImage::kPeOffset + 6, 0);
+         i.put16(TestImage::kPeOffset + 20, 1);
+       },
+       true},
+      {"unknown magic", [](TestImage& i) { i.put16(TestImage::kOptionalOffset, 0x107); }, true},
+      {"17 data directories", [](TestImage& i) { i.put32(i.directory_count_offset(), 17); }, true},
+      {"huge directory count", [](TestImage& i) { i.put32(i.directory_count_offset(), 0xFFFFFFFF); }, true},
+      {"directories beyond the optional header",
+       [](TestImage& i) {
+         i.put16(TestImage::kPeOffset + 6, 0);
+         i.put16(TestImage::kPeOffset + 20, static_cast<std::uint16_t>(i.fixed_size() + 8 * 4));
+       },
+       true},
+      {"section table cut off", [](TestImage& i) { i.put16(TestImage::kPeOffset + 6, 0xFFFF); }, true},
+      {"import directory nowhere", [](TestImage& i) { i.set_directory(1, 0xFFFFFFF0, 40); }, true},
+      {"import directory in zero-filled memory",
+       [](TestImage& i) {
+         i.put32(i.section_header_offset() + 8, 0x1000);  // VirtualSize beyond the raw data
+         i.set_directory(1, kRva + 0x400, 40);
+       },
+       true},
+      {"import descriptors run off the section",
+       [](TestImage& i) {
+         const std::uint32_t last = kRva + TestImage::kSectionSize - 20;
+         i.set_directory(1, last, 20);
+         i.put32(TestImage::file_offset(last + 12), kRva + 0x40);
+         i.put32(TestImage::file_offset(last + 16), kRva + 0x50);
+       },
+       true},
+      {"import name nowhere", [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 12), 0x7FFFFFFF); }, true},
+      {"export table of 2^32-1 functions",
+       [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 20), 0xFFFFFFFF); }, true},
+      {"export names past the section",
+       [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 32), kRva + 0x1FE); }, true},
+      {"debug directory larger than the section", [](TestImage& i) { i.set_directory(6, kRva + 0xC0, 0x1000); }, true},
+      {"section at the top of the address space",
+       [](TestImage& i) {
+         i.put32(i.section_header_offset() + 12, 0xFFFFFF00);
+         i.put32(i.section_header_offset() + 8, 0xFFFFFFFF);
+       },
+       true},
+      {"certificate table past the end", [](TestImage& i) { i.set_directory(4, 0x300, 0x1000); }, false},
+      {"certificate table offset near 4 GiB", [](TestImage& i) { i.set_directory(4, 0xFFFFFFF8, 0x10); }, false},
+      {"certificate entry of length 0", [](TestImage& i) { i.put32(i.bytes().size() - 16, 0); }, false},
+      {"certificate entry longer than the table", [](TestImage& i) { i.put32(i.bytes().size() - 16, 17); }, false},
+      {"certificate table shorter than an entry header",
+       [](TestImage& i) { i.set_directory(4, static_cast<std::uint32_t>(i.bytes().size() - 16), 4); }, false},
+      {"second certificate entry truncated",
+       [](TestImage& i) {
+         i.bytes().resize(i.bytes().size() + 8);
+         i.set_directory(4, static_cast<std::uint32_t>(i.bytes().size() - 24), 20);
+       },
+       false},
+      {"unknown certificate revision", [](TestImage& i) { i.put16(i.bytes().size() - 12, 0x0300); }, false},
+      {"unknown certificate type", [](TestImage& i) { i.put16(i.bytes().size() - 10, 0); }, false},
+      {"TLS directory nowhere", [](TestImage& i) { i.set_directory(9, 0x80000000, 40); }, false},
+      {"TLS data ends before it starts",
+       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100), TestImage::kImageBase + kRva + 0x150); },
+       false},
+      {"TLS data below the image base", [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100), 0x1000); },
+       false},
+      {"TLS data of 4 GiB",
+       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100) + (i.pe32_plus() ? 8 : 4), ~0ull); }, false},
+      {"TLS callbacks not terminated",
+       [](TestImage& i) {
+         for (std::uint32_t at = 0x150; at < TestImage::kSectionSize; at += 4) {
+           i.put32(TestImage::file_offset(kRva + at), static_cast<std::uint32_t>(TestImage::kImageBase) + kRva);
+         }
+         if (i.pe32_plus()) {
+           for (std::uint32_t at = 0x154; at < TestImage::kSectionSize; at += 8) {
+             i.put32(TestImage::file_offset(kRva + at), static_cast<std::uint32_t>(TestImage::kImageBase >> 32));
+           }
+         }
+       },
+       false},
+      {"TLS callback nowhere",
+       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x150), TestImage::kImageBase + 0x7FFF0000); }, false},
+  };
+
+  for (const bool pe32_plus : {true, false}) {
+    TestImage valid(pe32_plus, pe32_plus ? kMachineX64 : kMachineX86);
+    add_valid_tables(valid);
+    ASSERT_TRUE(parse_pe_image(valid.span(), all_options()))
+        << parse_pe_image(valid.span(), all_options()).error().message;
+    ASSERT_TRUE(image_has_certificate_table(valid.span()));
+
+    for (const auto& c : cases) {
+      TestImage image = valid;
+      c.damage(image);
+      SCOPED_TRACE(std::string(c.what) + (pe32_plus ? " (PE32+)" : " (PE32)"));
+      EXPECT_FALSE(parse_pe_image(image.span(), all_options()));
+      EXPECT_FALSE(image_has_certificate_table(image.span()));
+      EXPECT_EQ(!parse_pe_image(image.span(), {}), c.fails_without_options);
+    }
+  }
+}
+
+TEST(ParsePeImage, CertificateTableIsOnlyReadWhenAsked) {
+  TestImage image;
+  image.set_directory(4, 0xFFFFFFF0, 0x100);
+  const auto facts = parse_pe_image(image.span(), {});
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->certificate_table_size, 0x100u);
+  EXPECT_FALSE(image_has_certificate_table(image.span()));
+}
+
+TEST(ParsePeImage, SeveralCertificateEntriesOnEightByteBoundaries) {
+  TestImage image;
+  image.add_certificate(13);  // padded to 16
+  const std::size_t first = image.bytes().size() - 16;
+  image.bytes().resize(first + 16 + 24);
+  image.put32(first + 16, 20);  // padded to 24, the table's end
+  image.put16(first + 20, 0x0100);
+  image.put16(first + 22, 1);
+  image.set_directory(4, static_cast<std::uint32_t>(first), 40);
+  EXPECT_TRUE(image_has_certificate_table(image.span()));
+  image.set_directory(4, static_cast<std::uint32_t>(first), 36);  // The last entry may end unpadded.
+  EXPECT_TRUE(image_has_certificate_table(image.span()));
+  image.set_directory(4, static_cast<std::uint32_t>(first), 0);
+  EXPECT_FALSE(image_has_certificate_table(image.span()));
+}
+
+TEST(ParsePeImage, TlsIndexSlotMayLieInZeroFilledMemory) {
+  TestImage image;
+  add_valid_tables(image);
+  image.put_va(TestImage::file_offset(TestImage::kSectionRva + 0x100) + 16, TestImage::kImageBase + 0x900000);
+  EXPECT_TRUE(image_has_certificate_table(image.span()));
+}
+
+// The fallback reads the fields directly when the strict parse rejects the
+// file; these are the files behind each of its outcomes.
+TEST(ReadDirectly, FallbackOutcomes) {
+  const auto file = [](std::size_t size, std::uint32_t pe_offset, std::uint32_t signature) {
+    std::vector<std::uint8_t> bytes(size);
+    const auto put = [&](std::size_t at, std::uint32_t value, int n) {
+      for (int i = 0; i < n && at + i < size; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put(0x3C, pe_offset, 4);
+    put(pe_offset, signature, 4);
+    put(pe_offset + 4, kMachineArm64, 2);
+    put(pe_offset + 92, 2, 2);
+    return bytes;
+  };
+  constexpr std::uint32_t kPe = 0x00004550;
+  const std::string too_small = "file too small to be a valid PE";
+  const std::string bad_offset = "invalid PE header offset or file truncated";
+  const std::string bad_signature = "invalid PE signature";
+  const std::string no_subsystem = "PE optional header too small; cannot determine subsystem";
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string machine;    // "" when read, else the error
+    std::string subsystem;  // "" when GUI, else the error
+  };
+  const Case cases[] = {
+      {"empty", {}, too_small, too_small},
+      {"63 bytes", std::vector<std::uint8_t>(63, 0x4D), too_small, too_small},
+      {"e_lfanew past the end", file(64, 0x1000, kPe), bad_offset, bad_offset},
+      {"e_lfanew 0xFFFFFFFF", file(64, 0xFFFFFFFF, kPe), bad_offset, bad_offset},
+      {"header ends 1 byte early", file(0x40 + 23, 0x40, kPe), bad_offset, bad_offset},
+      {"NE header", file(0x200, 0x40, 0x454E), bad_signature, bad_signature},
+      {"PE cut after the COFF header", file(0x40 + 24, 0x40, kPe), "", no_subsystem},
+      {"PE cut at byte 93", file(0x40 + 93, 0x40, kPe), "", no_subsystem},
+      {"PE with the subsystem field", file(0x40 + 94, 0x40, kPe), "", ""},
+      {"e_lfanew 0 overlapping the DOS header", file(0x200, 0, kPe), "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto span = as_span(c.bytes);
+    // None of these passes the strict parse, so the probes fall back.
+    EXPECT_FALSE(parse_pe_image(span, {}));
+    const auto machine = image_machine(span);
+    if (c.machine.empty()) {
+      EXPECT_EQ(machine.value(), kMachineArm64);
+    } else {
+      EXPECT_EQ(machine.error().message, c.machine);
+    }
+    const auto gui = image_is_gui(span);
+    if (c.subsystem.empty()) {
+      EXPECT_TRUE(gui.value());
+    } else {
+      EXPECT_EQ(gui.error().message, c.subsystem);
+    }
+    EXPECT_FALSE(image_has_certificate_table(span));
+  }
+}
+
+// Whatever a damaged file says, nothing is read outside it (the sanitizer
+// build checks every access): every prefix of a valid image, and random bytes
+// written over its headers and tables.
+TEST(ParsePeImage, SurvivesTruncationAndRandomDamage) {
+  for (const bool pe32_plus : {true, false}) {
+    TestImage valid(pe32_plus);
+    add_valid_tables(valid);
+    const auto probe = [](const std::vector<std::uint8_t>& bytes) {
+      const auto span = as_span(bytes);
+      (void)parse_pe_image(span, all_options());
+      (void)image_is_gui(span);
+      (void)image_machine(span);
+      (void)image_has_certificate_table(span);
+    };
+    for (std::size_t size = 0; size <= valid.bytes().size(); ++size) {
+      probe(std::vector<std::uint8_t>(valid.bytes().begin(), valid.bytes().begin() + size));
+    }
+    // Aligned 32-bit fields overwritten with extreme or random values.
+    std::mt19937 random(pe32_plus ? 1u : 2u);
+    std::uniform_int_distribution<std::size_t> field(0, valid.bytes().size() / 4 - 1);
+    const std::uint32_t extremes[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFF8, 0xFFFFFFFF};
+    for (int round = 0; round < 5000; ++round) {
+      TestImage image = valid;
+      for (int n = 0; n < 3; ++n) {
+        const auto draw = [&random] { return static_cast<std::uint32_t>(random()); };
+        const std::uint32_t value = draw() % 2 ? extremes[draw() % std::size(extremes)] : draw();
+        image.put32(field(random) * 4, value);
+      }
+      probe(image.bytes());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pinwright

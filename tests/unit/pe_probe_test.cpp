@@ -1,0 +1,125 @@
+#include "utils/win32.h"  // before the other Windows headers
+
+#include "utils/pe_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fixtures.h"
+#include "temp_folder.h"
+#include "utils/handle.h"
+#include "utils/pe_image.h"
+#include "utils/win_error.h"
+
+namespace pinwright {
+namespace {
+
+constexpr std::uint16_t kMachineArm32 = 0x01C4;
+
+void expect_facts(const std::filesystem::path& path, bool gui, std::uint16_t machine, bool certificate_table) {
+  SCOPED_TRACE(path.filename().string());
+  const auto subsystem = probe_subsystem(path);
+  ASSERT_TRUE(subsystem) << subsystem.error().message;
+  EXPECT_EQ(*subsystem, gui);
+  const auto machine_type = probe_machine(path);
+  ASSERT_TRUE(machine_type) << machine_type.error().message;
+  EXPECT_EQ(*machine_type, machine);
+  EXPECT_EQ(has_certificate_table(path), certificate_table);
+
+  const PeFacts facts = probe_pe_facts(path);
+  ASSERT_TRUE(facts.gui && facts.machine);
+  EXPECT_EQ(*facts.gui, gui);
+  EXPECT_EQ(*facts.machine, machine);
+  EXPECT_EQ(facts.certificate_table, certificate_table);
+}
+
+TEST(PeProbe, BuiltPrograms) {
+  expect_facts(fixture_path("gui_x64.exe"), true, kMachineX64, false);
+  expect_facts(fixture_path("gui_x86.exe"), true, kMachineX86, false);
+  expect_facts(fixture_path("console_x64.exe"), false, kMachineX64, false);
+  expect_facts(fixture_path("console_x86.exe"), false, kMachineX86, false);
+  expect_facts(fixture_path("unsigned_x64.exe"), true, kMachineX64, false);
+  expect_facts(fixture_path("signed_x64.exe"), true, kMachineX64, true);
+  expect_facts(fixture_path("arm64.exe"), true, kMachineArm64, false);
+  expect_facts(fixture_path("arm32.exe"), true, kMachineArm32, false);
+}
+
+TEST(PeProbe, DamagedFiles) {
+  struct Case {
+    const char* file;
+    std::string machine_error;  // empty: the machine is x64
+    std::string subsystem_error;
+  };
+  const std::string too_small = "file too small to be a valid PE";
+  const std::string bad_offset = "invalid PE header offset or file truncated";
+  const Case cases[] = {
+      {"empty.exe", too_small, too_small},
+      {"too_small.exe", too_small, too_small},
+      {"lfanew_past_end.exe", bad_offset, bad_offset},
+      {"ne_header.exe", "invalid PE signature", "invalid PE signature"},
+      {"truncated_optional_header.exe", "", "PE optional header too small; cannot determine subsystem"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto path = fixture_path(c.file);
+    const auto machine = probe_machine(path);
+    if (c.machine_error.empty()) {
+      EXPECT_EQ(machine.value(), kMachineX64);
+    } else {
+      EXPECT_EQ(machine.error().message, c.machine_error);
+    }
+    EXPECT_EQ(probe_subsystem(path).error().message, c.subsystem_error);
+    EXPECT_FALSE(has_certificate_table(path));
+    EXPECT_EQ(probe_pe_facts(path).gui.error().message, c.subsystem_error);
+  }
+}
+
+std::filesystem::path copy_fixture(const TempFolder& folder, const char* name, const char* copy_name) {
+  const auto copy = folder.path() / copy_name;
+  std::filesystem::copy_file(fixture_path(name), copy);
+  return copy;
+}
+
+// Only the presence of the table counts: a signature broken by a changed byte
+// still gives true, a table cut off by the end of the file gives false.
+TEST(PeProbe, CertificateTableIsNotVerified) {
+  TempFolder folder;
+  const auto tampered = copy_fixture(folder, "signed_x64.exe", "tampered.exe");
+  {
+    std::fstream file(tampered, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0x400);
+    file.put('\x5A');
+  }
+  EXPECT_TRUE(has_certificate_table(tampered));
+
+  const auto cut = copy_fixture(folder, "signed_x64.exe", "cut.exe");
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 16);
+  EXPECT_FALSE(has_certificate_table(cut));
+  EXPECT_TRUE(probe_subsystem(cut).value());
+}
+
+TEST(PeProbe, FilesThatCannotBeOpened) {
+  TempFolder folder;
+  const auto missing = folder.path() / "missing.exe";
+  EXPECT_EQ(probe_machine(missing).error().message, win32_error_text(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(probe_subsystem(missing).error().message, win32_error_text(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(has_certificate_table(missing));
+  EXPECT_FALSE(probe_pe_facts(missing).machine);
+
+  const auto locked = copy_fixture(folder, "signed_x64.exe", "locked.exe");
+  {
+    const UniqueHandle lock(CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(probe_machine(locked).error().message, win32_error_text(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(probe_subsystem(locked));
+    EXPECT_FALSE(has_certificate_table(locked));
+  }
+  EXPECT_TRUE(has_certificate_table(locked));
+}
+
+}  // namespace
+}  // namespace pinwright

@@ -1,0 +1,31 @@
+#include "utils/win_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pinwright {
+namespace {
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(WinError, Win32ErrorText) {
+  const std::string text = win32_error_text(ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(ends_with(text, " (os error 2)")) << text;
+  EXPECT_GT(text.size(), std::string(" (os error 2)").size());
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(win32_error_text(0x2FFFFFFF), "os error 805306367");
+}
+
+TEST(WinError, HresultText) {
+  const std::string text = hresult_text(E_ACCESSDENIED);
+  EXPECT_TRUE(ends_with(text, " (0x80070005)")) << text;
+  EXPECT_GT(text.size(), std::string(" (0x80070005)").size());
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(hresult_text(static_cast<HRESULT>(0xA0001234)), "0xA0001234");
+}
+
+}  // namespace
+}  // namespace pinwright
