@@ -13,13 +13,13 @@ namespace {
 // Searches below run on an ASCII-lowercased copy, so every list entry is
 // written in lower case; byte positions in the copy and the original agree.
 constexpr std::array<std::string_view, 4> kArchiveMarkers = {"todo:", "7z setup sfx", "7-zip sfx", "7zs.sfx"};
-constexpr std::array<std::string_view, 6> kRejectedBeginnings = {"http://", "https://", "www.",
-                                                                 "易语言程序", "@",      "qq："};
+constexpr std::array<std::string_view, 6> kRejectedBeginnings = {"http://",    "https://", "www.",
+                                                                 "易语言程序", "@",        "qq："};
 constexpr std::array<std::string_view, 3> kWebPrefixes = {"http://", "https://", "www."};
-constexpr std::array<std::string_view, 9> kAuthorMarkers = {" by ", " by:", "-by ", "_by ", "—by ",
+constexpr std::array<std::string_view, 9> kAuthorMarkers = {" by ", " by:",  "-by ",   "_by ", "—by ",
                                                             "–by ", " -by ", " - by ", "·by "};
-constexpr std::array<std::string_view, 11> kArchitectureTokens = {"x64",   "x86",   "x32",    "arm64",  "arm",   "arm32",
-                                                                  "arm64ec", "64bit", "32bit", "64bitx", "32bitx"};
+constexpr std::array<std::string_view, 11> kArchitectureTokens = {
+    "x64", "x86", "x32", "arm64", "arm", "arm32", "arm64ec", "64bit", "32bit", "64bitx", "32bitx"};
 constexpr std::array<std::string_view, 2> kArchitectureEndings = {"bit", "位"};
 
 // Punctuation removed from the end before a trailing token is examined.

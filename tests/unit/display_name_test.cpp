@@ -105,7 +105,10 @@ TEST(CleanDisplayName, FinalShaping) {
       {"—Tool—", "Tool"},
       {"、工具。", "工具"},
       {"Copyright© Suite®", "Copyright Suite"},
-      {"\xFF" "Bad", "\uFFFD" "Bad"},
+      {"\xFF"
+       "Bad",
+       "\uFFFD"
+       "Bad"},
   });
 }
 
