@@ -150,11 +150,23 @@ std::optional<std::string> truncate(const std::string& value, std::string_view a
   return value.substr(0, pos);
 }
 
+// A replace filter can double its value (replace:,x inserts x between all
+// characters), so a chain of them grows exponentially. No name or path
+// comes near this size; a replacement that would exceed it leaves the value
+// unchanged like any other filter that cannot do its work.
+constexpr std::size_t kMaxReplacedSize = std::size_t{1} << 20;
+
 // Every non-overlapping occurrence of `from`, left to right, replaced by
 // `to`; an empty `from` matches before every character and at the end.
-std::string replace_all(const std::string& value, std::string_view from, std::string_view to) {
+// Nothing when the result would exceed both kMaxReplacedSize and the size of
+// `value`.
+std::optional<std::string> replace_all(const std::string& value, std::string_view from, std::string_view to) {
+  const std::size_t limit = std::max(kMaxReplacedSize, value.size());
   std::string out;
   if (from.empty()) {
+    const std::size_t count = code_point_count(value);
+    if (!to.empty() && count + 1 > (limit - value.size()) / to.size()) return std::nullopt;
+    out.reserve(value.size() + (count + 1) * to.size());
     for (std::size_t pos = 0; pos < value.size();) {
       const std::size_t start = pos;
       next_code_point(value, pos);
@@ -168,6 +180,7 @@ std::string replace_all(const std::string& value, std::string_view from, std::st
   for (std::size_t found = value.find(from); found != std::string::npos; found = value.find(from, pos)) {
     out.append(value, pos, found - pos);
     out += to;
+    if (out.size() > limit) return std::nullopt;
     pos = found + from.size();
   }
   out.append(value, pos);
@@ -229,7 +242,7 @@ std::optional<std::string> apply_filter(const std::string& value, const FilterCa
   const std::string_view argument = *call.argument;
   if (name == "slice") return slice(value, argument);
   if (name == "truncate") return truncate(value, argument);
-  if (name == "cut") return argument.empty() ? std::nullopt : std::optional(replace_all(value, argument, ""));
+  if (name == "cut") return argument.empty() ? std::nullopt : replace_all(value, argument, "");
   if (name == "replace") return replace(value, argument);
   if (name == "default") return trim_white_space(value).empty() ? std::optional(std::string(argument)) : std::nullopt;
   if (name == "date") return date(value, argument);

@@ -120,6 +120,16 @@ TEST(Filters, NamesAndArguments) {
   });
 }
 
+TEST(Filters, ReplacementGrowthIsBounded) {
+  // Each step doubles the value; a step that would pass 1 MiB leaves it
+  // unchanged instead of running out of memory.
+  EXPECT_EQ(apply_filters("a", std::vector<std::string>(22, "replace:,a")).size(), (std::size_t{1} << 20) - 1);
+  EXPECT_EQ(apply_filters("a", std::vector<std::string>(22, "replace:a,aa")).size(), std::size_t{1} << 20);
+  const std::string large((std::size_t{1} << 20) + 5, 'a');
+  EXPECT_EQ(apply_filters(large, {"replace:a,b"}), std::string(large.size(), 'b'));
+  EXPECT_EQ(apply_filters(large, {"replace:a,bb"}), large);
+}
+
 class DateFilter : public ::testing::Test {
  protected:
   void SetUp() override {
