@@ -1,6 +1,7 @@
-// Fuzz target for the template language, the filters, display-name cleaning
-// and Unicode case mapping. The input is rendered as a template; its lines
-// also serve as a display name, and as a value and a filter chain.
+// Fuzz target for the template language, the filters, display-name cleaning,
+// Unicode case mapping and the template context. The input is rendered as a
+// template; its lines also serve as a display name, as a value and a filter
+// chain, and its bytes, taken in pairs, as a UTF-16 path.
 //
 // With clang and -fsanitize=fuzzer (PINWRIGHT_LIBFUZZER) this is a libFuzzer
 // target; otherwise it is a plain program that runs each file named on its
@@ -17,6 +18,7 @@
 
 #include "template/filters.h"
 #include "template/template.h"
+#include "template/template_context.h"
 #include "utils/display_name.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
@@ -80,6 +82,17 @@ void run_one(std::string_view input) {
   (void)apply_filters(std::string(first_line), filters);
 
   check(is_valid_utf8(unicode_lower(input)) && is_valid_utf8(unicode_upper(input)), "case mapping not UTF-8");
+
+  ExecutableFacts facts;
+  for (std::size_t i = 0; i + 1 < input.size(); i += 2) {
+    facts.path +=
+        static_cast<char16_t>(static_cast<unsigned char>(input[i]) | static_cast<unsigned char>(input[i + 1]) << 8);
+  }
+  facts.file_description = std::string(first_line);
+  facts.product_name = std::string(rest);
+  const TemplateContext built = make_template_context(facts);
+  check(built.size() == kTemplateVariables.size(), "context without all variables");
+  for (const auto& [name, value] : built) check(is_valid_utf8(value) || name.ends_with("_raw"), "variable not UTF-8");
   check(code_point_count(input) == to_code_points(input).size(), "character counts differ");
 }
 
