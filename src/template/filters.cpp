@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -61,24 +60,18 @@ FilterCall split_filter(std::string_view text) {
   return {ascii_lower(trim_white_space(text)), std::nullopt};
 }
 
-std::optional<std::uint64_t> parse_uint64(std::string_view digits) {
+// A decimal integer of type T that fits, with at most one leading sign; a
+// "+" is accepted too, unlike with from_chars.
+template <typename T>
+std::optional<T> parse_decimal(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
   if (!is_digits(digits)) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-// A decimal integer with an optional sign that fits into 64 bits.
-std::optional<std::int64_t> parse_int64(std::string_view text) {
-  const bool negative = !text.empty() && text.front() == '-';
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  const std::optional<std::uint64_t> magnitude = parse_uint64(text);
-  constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
-  if (!magnitude || *magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
-  if (negative)
-    return *magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(*magnitude);
-  return static_cast<std::int64_t>(*magnitude);
 }
 
 std::string capitalize(const std::string& value) {
@@ -127,13 +120,13 @@ std::optional<std::string> slice(const std::string& value, std::string_view argu
   const auto length = static_cast<std::int64_t>(characters.size());
   std::int64_t start = 0;
   if (!start_text.empty()) {
-    const std::optional<std::int64_t> parsed = parse_int64(start_text);
+    const std::optional<std::int64_t> parsed = parse_decimal<std::int64_t>(start_text);
     if (!parsed) return std::nullopt;
     start = *parsed < 0 ? std::max<std::int64_t>(*parsed + length, 0) : *parsed;
   }
   std::int64_t end = length;
   if (!end_text.empty()) {
-    const std::optional<std::int64_t> parsed = parse_int64(end_text);
+    const std::optional<std::int64_t> parsed = parse_decimal<std::int64_t>(end_text);
     if (!parsed) return std::nullopt;
     end = std::clamp<std::int64_t>(*parsed < 0 ? *parsed + length : *parsed, 0, length);
   }
@@ -142,8 +135,7 @@ std::optional<std::string> slice(const std::string& value, std::string_view argu
 }
 
 std::optional<std::string> truncate(const std::string& value, std::string_view argument) {
-  if (argument.starts_with('+')) argument.remove_prefix(1);
-  const std::optional<std::uint64_t> count = parse_uint64(argument);
+  const std::optional<std::uint64_t> count = parse_decimal<std::uint64_t>(argument);
   if (!count) return std::nullopt;
   std::size_t pos = 0;
   for (std::uint64_t i = 0; i < *count && pos < value.size(); ++i) next_code_point(value, pos);

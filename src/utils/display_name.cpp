@@ -57,8 +57,7 @@ void drop_back_while(std::string& text, Predicate remove) {
 void trim_end(std::string& text) { drop_back_while(text, is_white_space); }
 
 bool is_rejected(std::string_view lower) {
-  const std::size_t first = lower.find_first_not_of('_');
-  if (first == std::string_view::npos) return true;
+  if (lower.find_first_not_of('_') == std::string_view::npos) return true;
   if (contains_any(lower, kArchiveMarkers)) return true;
   return std::any_of(kRejectedBeginnings.begin(), kRejectedBeginnings.end(),
                      [&](std::string_view beginning) { return lower.starts_with(beginning); });
