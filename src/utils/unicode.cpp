@@ -24,8 +24,8 @@ bool in_ranges(std::span<const tables::Range> ranges, char32_t c) {
 // Appends the mapping of `c` by `runs` and `multi`, or `c` itself.
 void append_mapped(std::string& out, char32_t c, std::span<const tables::CaseRun> runs,
                    std::span<const tables::MultiCase> multi) {
-  const auto special = std::lower_bound(multi.begin(), multi.end(), c,
-                                        [](const tables::MultiCase& m, char32_t value) { return m.code_point < value; });
+  const auto special = std::lower_bound(
+      multi.begin(), multi.end(), c, [](const tables::MultiCase& m, char32_t value) { return m.code_point < value; });
   if (special != multi.end() && special->code_point == c) {
     for (char32_t mapped : special->mapping) {
       if (mapped != 0) append_utf8(out, mapped);

@@ -11,16 +11,16 @@ TEST(UnicodeProperties, Table) {
     bool white_space, alphabetic, numeric;
   };
   const Row rows[] = {
-      {U' ', true, false, false},       {U'\t', true, false, false},      {U'\u0085', true, false, false},
-      {U'\u00A0', true, false, false},  {U'\u2028', true, false, false},  {U'\u3000', true, false, false},
+      {U' ', true, false, false},           {U'\t', true, false, false},      {U'\u0085', true, false, false},
+      {U'\u00A0', true, false, false},      {U'\u2028', true, false, false},  {U'\u3000', true, false, false},
       {U'\u200B', false, false, false},  // zero width space is not White_Space
-      {U'\uFEFF', false, false, false},  {U'\u001F', false, false, false}, {U'a', false, true, false},
-      {U'Z', false, true, false},       {U'é', false, true, false},       {U'中', false, true, false},
-      {U'位', false, true, false},      {U'\u0345', false, true, false},  // a combining mark that is Alphabetic
-      {U'\u0301', false, false, false},  {U'_', false, false, false},     {U'5', false, false, true},
+      {U'\uFEFF', false, false, false},     {U'\u001F', false, false, false}, {U'a', false, true, false},
+      {U'Z', false, true, false},           {U'é', false, true, false},       {U'中', false, true, false},
+      {U'位', false, true, false},          {U'\u0345', false, true, false},  // a combining mark that is Alphabetic
+      {U'\u0301', false, false, false},     {U'_', false, false, false},      {U'5', false, false, true},
       {U'\u0663', false, false, true},  // Arabic-Indic three, Nd
       {U'\u216B', false, true, true},   // roman numeral twelve, Nl and Alphabetic
-      {U'½', false, false, true},       {U'²', false, false, true},       {U'一', false, true, false},
+      {U'½', false, false, true},           {U'²', false, false, true},       {U'一', false, true, false},
       {U'\U0001D7CE', false, false, true},  // mathematical bold digit zero
       {U'\U00020000', false, true, false},  // CJK Extension B, inside a range of UnicodeData.txt
       {U'\U0010FFFF', false, false, false},
@@ -86,7 +86,10 @@ TEST(UnicodeCase, SingleCharacters) {
 }
 
 TEST(UnicodeCase, MalformedBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(unicode_lower("A\xFF" "B\xE4\xB8"), "a\uFFFD" "b\uFFFD\uFFFD");
+  EXPECT_EQ(unicode_lower("A\xFF"
+                          "B\xE4\xB8"),
+            "a\uFFFD"
+            "b\uFFFD\uFFFD");
   EXPECT_EQ(unicode_upper("\xC3"), "\uFFFD");
   EXPECT_EQ(unicode_lower("\xCE\xA3\x80"), "\u03C3\uFFFD");
 }

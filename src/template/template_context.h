@@ -1,0 +1,88 @@
+// The variables a template can read for one executable, and how they are
+// made from plain facts about the file. Reading the facts (version resource,
+// PE header, file metadata) is the Windows layer's part; everything here is
+// pure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "utils/date_time.h"
+
+namespace pinwright {
+
+// Variable name to value, both text; names are compared exactly.
+using TemplateContext = std::map<std::string, std::string, std::less<>>;
+
+// Every context holds these 24 variables; a value that could not be
+// obtained is the empty text.
+inline constexpr std::array<std::string_view, 24> kTemplateVariables = {
+    "exec",     "stem",    "ext",          "parent",      "parent_name",   "desc",
+    "desc_raw", "product", "product_raw",  "company",     "orig_filename", "copyright",
+    "version",  "arch",    "arch_num",     "size",        "size_kb",       "size_mb",
+    "size_gb",  "size_tb", "desc_or_stem", "create_time", "modified_time", "accessed_time"};
+
+// The fixed file version of a version resource (dwFileVersionMS and
+// dwFileVersionLS of VS_FIXEDFILEINFO).
+struct FixedFileVersion {
+  std::uint32_t most_significant = 0;
+  std::uint32_t least_significant = 0;
+};
+
+// What is known about one executable; every fact but the path may be
+// missing, which empties the variables made from it.
+struct ExecutableFacts {
+  std::u16string path;  // as given, in UTF-16 so that any file name survives
+
+  // Strings of the version resource.
+  std::optional<std::string> file_description;
+  std::optional<std::string> product_name;
+  std::optional<std::string> company_name;
+  std::optional<std::string> original_filename;
+  std::optional<std::string> legal_copyright;
+  std::optional<FixedFileVersion> file_version;
+
+  std::optional<std::uint16_t> machine;  // IMAGE_FILE_HEADER.Machine
+
+  // File metadata: size in bytes and times in local time.
+  std::optional<std::uint64_t> size;
+  std::optional<DateTime> created;
+  std::optional<DateTime> modified;
+  std::optional<DateTime> accessed;
+};
+
+// All 24 variables from `facts`. Never fails.
+TemplateContext make_template_context(const ExecutableFacts& facts);
+
+// A file name cut at its last "." into stem and extension. A name with no
+// "." after its first character (tool, .config) is all stem; name. gives
+// stem name and an empty extension.
+struct StemAndExtension {
+  std::u16string_view stem;
+  std::u16string_view extension;
+};
+StemAndExtension split_extension(std::u16string_view name);
+
+// The path variables stem, ext, parent and parent_name of `path`, in that
+// order; a part that is not valid UTF-16 (an unpaired surrogate) is empty.
+std::array<std::string, 4> path_variables(std::u16string_view path);
+
+// "1.2.0.15" from the fixed file version.
+std::string format_file_version(const FixedFileVersion& version);
+
+// "x32" and "32", "x64" and "64", "arm64" and "arm64" for the machine types
+// of x86, x64 and ARM64; empty texts for any other machine or none.
+std::array<std::string_view, 2> architecture_names(std::optional<std::uint16_t> machine);
+
+// size, size_kb, size_mb, size_gb and size_tb: the byte count, then the
+// size in units of 1024, 1024², 1024³ and 1024⁴ with 1, 2, 3 and 4
+// decimals, rounded as the C library's "%.Nf" rounds (to the nearest, an
+// exact tie to the even digit).
+std::array<std::string, 5> size_variables(std::uint64_t size);
+
+}  // namespace pinwright

@@ -1,0 +1,25 @@
+// The final component and the parent of a Windows path, read from its text
+// the way Windows reads it on every platform: "\" and "/" both separate,
+// and a path may begin with a drive (C:), a UNC share (\\server\share), a
+// device (\\.\COM1) or a verbatim prefix (\\?\C:, \\?\UNC\server\share),
+// where only "\" separates and "." is not skipped. Works on UTF-16 so that
+// names that are not valid Unicode keep their exact units.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace pinwright {
+
+// The final component of `path` when it is a name: nothing when the path is
+// empty, ends in its prefix or root, or ends in "." or "..". Separators at
+// the end and "." components (outside verbatim paths) are skipped, so
+// C:\a\b\ and C:\a\b\. both end in b.
+std::optional<std::u16string_view> path_file_name(std::u16string_view path);
+
+// `path` without its final component and the separators before it, keeping
+// the prefix and root: C:\a\b gives C:\a, C:\a gives C:\, a gives the empty
+// text. Nothing when the path has no component (empty, C:, C:\, \\s\share).
+std::optional<std::u16string_view> path_parent(std::u16string_view path);
+
+}  // namespace pinwright

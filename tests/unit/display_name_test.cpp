@@ -1,0 +1,116 @@
+#include "utils/display_name.h"
+
+#include <gtest/gtest.h>
+
+namespace pinwright {
+namespace {
+
+struct Row {
+  std::string_view input;
+  std::optional<std::string_view> cleaned;
+};
+
+void expect_rows(std::initializer_list<Row> rows) {
+  for (const Row& row : rows) {
+    const std::optional<std::string> cleaned = clean_display_name(row.input);
+    if (row.cleaned) {
+      EXPECT_EQ(cleaned, std::optional<std::string>(*row.cleaned)) << "input: " << row.input;
+    } else {
+      EXPECT_EQ(cleaned, std::nullopt) << "input: " << row.input;
+    }
+  }
+}
+
+TEST(CleanDisplayName, NothingUsable) {
+  expect_rows({
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"\u3000\t", std::nullopt},
+      {std::string_view("\x01\x02\x7F\xC2\x85\x00", 6), std::nullopt},
+      {"\x01 \x02", std::nullopt},
+      {"___", std::nullopt},
+      {"-", std::nullopt},
+      {"®", std::nullopt},
+      {"7-Zip SFX module", std::nullopt},
+      {"7z Setup SFX", std::nullopt},
+      {"Archive 7ZS.SFX", std::nullopt},
+      {"TODO: <File description>", std::nullopt},
+      {"http://example.com", std::nullopt},
+      {"HTTPS://EXAMPLE.COM tool", std::nullopt},
+      {"Www.example.com", std::nullopt},
+      {"@author", std::nullopt},
+      {"qq：12345", std::nullopt},
+      {"易语言程序", std::nullopt},
+      {" by someone", std::nullopt},
+  });
+}
+
+TEST(CleanDisplayName, WebAddressesAndAuthors) {
+  expect_rows({
+      {"Tool https://example.com/x?y=1", "Tool"},
+      {"Tool https://example.com more", "Tool more"},
+      {"Tool www.a.com www.b.com", "Tool"},
+      {"Tool\u3000www.a.com\u3000Pro", "Tool Pro"},
+      {"Image Viewer by John", "Image Viewer"},
+      {"MyTool - by Someone", "MyTool"},
+      {"Editor BY:me", "Editor"},
+      {"Player_by team", "Player"},
+      {"Player—by team", "Player"},
+      {"Notes·by Li", "Notes"},
+      {"Standby Tool", "Standby Tool"},
+      {"by someone", "by someone"},  // the markers need a character before "by"
+  });
+}
+
+TEST(CleanDisplayName, TrailingTokens) {
+  expect_rows({
+      {"Image Viewer V2.1.3", "Image Viewer V2.1.3"},
+      {"Viewer 2.1.3", "Viewer 2.1.3"},
+      {"Tool_x64", "Tool"},
+      {"Tool x86", "Tool"},
+      {"Tool-ARM64EC", "Tool"},
+      {"Player 64位", "Player"},
+      {"Player 32-bit", "Player 32"},
+      {"App-x64-20240101", "App"},
+      {"App 20231015", "App"},
+      {"App v20231015", "App"},
+      {"App [20231015]", "App"},
+      {"App 123456", "App"},
+      {"App 12345", "App 12345"},
+      {"Foo build20231015", "Foo"},
+      {"Foo 2023-10-15", "Foo 2023-10-15"},  // the last token has 2 digits
+      {"App (x86) 20240101", "App"},
+      {"App (x86) 1.0 20240101", "App (x86) 1.0"},
+      {"Game (64-bit)", "Game (64"},
+      {"Setup-x86_64", "Setup-x86_64"},
+      {"Tool - ", "Tool"},
+      {"Tool -_-", "Tool"},
+      {"A x64 x86 x32 arm", "A x64"},  // at most three passes
+      {"Tool x64.", "Tool"},
+      {"x64", "x64"},  // no separator before it
+      {"Tool x64 ", "Tool"},
+      {"Tool （x64）", "Tool"},  // full-width brackets are not brackets, but not letters either
+  });
+}
+
+TEST(CleanDisplayName, FinalShaping) {
+  expect_rows({
+      {"Name: Sub", "Name- Sub"},
+      {"Editor™ & Tools", "Editor Tools"},
+      {"A/B\\C*D?E\"F<G>H|I;J", "A-B-C-D-E-F-G-H-I-J"},
+      {"  Multiple   spaces\u3000\u00A0here  ", "Multiple spaces here"},
+      {"Tab\tcontrol", "Tabcontrol"},  // a tab is a control character first
+      {"Viewer (Portable)", "Viewer (Portable)"},
+      {"(Tool)", "Tool)"},
+      {"—Tool—", "Tool"},
+      {"、工具。", "工具"},
+      {"Copyright© Suite®", "Copyright Suite"},
+      {"\xFF"
+       "Bad",
+       "\uFFFD"
+       "Bad"},
+  });
+}
+
+}  // namespace
+}  // namespace pinwright
