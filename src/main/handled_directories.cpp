@@ -19,16 +19,22 @@ bool for_each_prefix_key(const std::filesystem::path& path, Visit visit) {
   return false;
 }
 
-}  // namespace
-
-bool HandledDirectories::insert(const std::filesystem::path& folder) {
-  Key whole;
-  for_each_prefix_key(folder, [&](const Key& key) {
+std::filesystem::path::string_type key_of(const std::filesystem::path& path) {
+  std::filesystem::path::string_type whole;
+  for_each_prefix_key(path, [&](const auto& key) {
     whole = key;
     return false;
   });
-  return members_.insert(std::move(whole)).second;
+  return whole;
 }
+
+}  // namespace
+
+bool same_path_components(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return key_of(a) == key_of(b);
+}
+
+bool HandledDirectories::insert(const std::filesystem::path& folder) { return members_.insert(key_of(folder)).second; }
 
 bool HandledDirectories::covers(const std::filesystem::path& path) const {
   if (members_.empty()) return false;

@@ -7,6 +7,10 @@
 
 namespace pinwright {
 
+// Whether two paths have the same components, compared exactly; repeated
+// and trailing separators do not count ("D:\Green\" is "D:\Green").
+bool same_path_components(const std::filesystem::path& a, const std::filesystem::path& b);
+
 class HandledDirectories {
  public:
   // Adds `folder`; false when it was already a member.

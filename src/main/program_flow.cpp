@@ -6,8 +6,13 @@
 #include "config/config.h"
 #include "main/catalogue.h"
 #include "main/console.h"
+#include "main/scan.h"
+#include "main/shortcut.h"
 #include "main/startup.h"
 #include "main/std_streams.h"
+#include "utils/directory_walk.h"
+#include "utils/process.h"
+#include "utils/win_text.h"
 
 namespace pinwright {
 
@@ -16,17 +21,63 @@ namespace {
 // How long the double-click hint stays on screen before the window closes.
 constexpr auto kFileManagerHintTime = std::chrono::seconds(5);
 
-Result<void> discovery_run(const Cli&) {
-  return make_error("the discovery run is not available in this version yet");
+void print(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
+  Console::print(level, Catalogue::text(key, args));
 }
 
+Result<void> discovery_run(const Cli& cli) {
+  ScanOptions options;
+  options.target = *cli.targetPath;
+  options.shortcut_folder = cli.lnkPath;
+  options.config_path = cli.config;
+  options.only_match = cli.only_match;
+  options.create_dir = cli.create_dir;
+  options.install = cli.install;
+  options.install_parallel = cli.install_parallel;
+  options.start = cli.start;
+  options.list = cli.list;
+  options.use_filename = cli.use_filename;
+  options.score_ratio = cli.score_ratio;
+  return scan(options);
+}
+
+// The install scripts that the configuration lists, in its order.
+void run_configured_scripts(const ConfigInfo& config, bool parallel) {
+  const ProcessMode mode = parallel ? ProcessMode::Detached : ProcessMode::WaitSilently;
+  for (const auto& script : config.scripts) {
+    const std::filesystem::path path = to_path(script);
+    if (followed_kind(path) == FollowedKind::Missing) {
+      print(Level::Warning, "file.not_found", {{"path", script}});
+      continue;
+    }
+    print(Level::Info, "shortcut.run_install", {{"path", script}});
+    (void)start_process(path, path.parent_path(), mode);  // a script that fails to start is passed over
+  }
+}
+
+// Makes the shortcuts that the configuration describes, without walking
+// any folder. Single shortcuts may fail; the run itself does not.
 Result<void> configuration_only_run(const Cli& cli) {
   const Result<ConfigInfo> config = load_config(*cli.config);
   if (!config) {
-    Console::print(Level::Error, Catalogue::text("config.parse_failed"));
+    print(Level::Error, "config.parse_failed", {});
     return make_error("Configuration file parsing failed");
   }
-  return make_error("creating shortcuts from a configuration file is not available in this version yet");
+  if (cli.install) run_configured_scripts(*config, cli.install_parallel);
+  for (const auto& entry : config->shortcut) {
+    if (cli.start) {
+      const std::filesystem::path program = to_path(entry.exec);
+      (void)start_process(program, program.parent_path(), ProcessMode::Detached);
+    }
+    const auto created =
+        create_shortcut(entry.exec, std::nullopt, &entry, &config->template_, cli.use_filename, false);
+    if (created) {
+      print(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", entry.exec}});
+    } else {
+      print(Level::Error, "shortcut.create_failed", {{"path", entry.exec}});
+    }
+  }
+  return {};
 }
 
 }  // namespace

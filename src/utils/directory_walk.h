@@ -38,6 +38,9 @@ FollowedKind followed_kind(const std::filesystem::path& path);
 // attributes where it is not a link (no extra file-system call).
 FollowedKind followed_kind(const DirEntry& entry);
 
+// The size of the file at `path`, links followed.
+std::optional<std::uint64_t> followed_file_size(const std::filesystem::path& path);
+
 // The absolute final form of `path` with links resolved; fails when the
 // path does not exist.
 Result<std::filesystem::path> canonical_path(const std::filesystem::path& path);

@@ -75,6 +75,13 @@ FollowedKind followed_kind(const std::filesystem::path& path) {
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FollowedKind::Directory : FollowedKind::File;
 }
 
+std::optional<std::uint64_t> followed_file_size(const std::filesystem::path& path) {
+  const UniqueHandle handle = open_for_metadata(path);
+  LARGE_INTEGER size;
+  if (!handle || !GetFileSizeEx(handle.get(), &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 Result<std::filesystem::path> canonical_path(const std::filesystem::path& path) {
   const UniqueHandle handle = open_for_metadata(path);
   if (!handle) return make_error(win32_error_text(GetLastError()));

@@ -18,6 +18,8 @@ ROOT = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("PINWRIGHT_BUILD_DIR", ROOT / "build" / "windows")).resolve()
 PREFIX = Path(os.environ.get("PINWRIGHT_WINEPREFIX", ROOT / "build" / "wineprefix")).resolve()
 EXE = BUILD / "pinwright.exe"
+FIXTURES = BUILD / "fixtures"
+ICON = BUILD / "tests" / "fixtures" / "data" / "fixture.ico"
 
 LOCALES = {
     "en": "en_US.UTF-8",
@@ -120,3 +122,53 @@ def pinwright(wine):
 @pytest.fixture
 def helpers():
     return BUILD / "e2e"
+
+
+class Tree:
+    """A folder tree for one test, made of the test build's executables."""
+
+    def __init__(self, root: Path):
+        self.root = root
+
+    def exe(self, relative: str, fixture: str = "gui_x64.exe") -> Path:
+        path = self.root / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(FIXTURES / fixture, path)
+        return path
+
+    def file(self, relative: str, text: str = "x") -> Path:
+        path = self.root / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+        return path
+
+    def icon(self, relative: str) -> Path:
+        path = self.root / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(ICON, path)
+        return path
+
+    def folder(self, relative: str) -> Path:
+        path = self.root / relative
+        path.mkdir(parents=True, exist_ok=True)
+        return path
+
+    def win(self, relative: str = "") -> str:
+        return winpath(self.root / relative if relative else self.root)
+
+
+@pytest.fixture
+def tree(tmp_path):
+    return Tree(tmp_path)
+
+
+LABELS = {
+    "en": {"info": "Info   ", "success": "Success", "warning": "Warning", "error": "Err    ", "debug": "Debug  "},
+    "zh-CN": {"info": "信息", "success": "成功", "warning": "警告", "error": "错误", "debug": "调试"},
+    "zh-TW": {"info": "訊息", "success": "成功", "warning": "警告", "error": "錯誤", "debug": "調試"},
+}
+
+
+def line(level: str, text: str, locale: str = "en") -> str:
+    """One console line as Pinwright prints it without colour."""
+    return f"  {LABELS[locale][level]}      {text}\n"

@@ -14,12 +14,12 @@ class CatalogueTest : public testing::Test {
   void TearDown() override { Catalogue::set_locale("en"); }
 };
 
-TEST_F(CatalogueTest, EveryLocaleHasTheSameThirtyTwoKeys) {
+TEST_F(CatalogueTest, EveryLocaleHasTheSameKeys) {
   const auto& data = catalogue_data();
   ASSERT_EQ(data.size(), 3u);
   std::set<std::string_view> reference;
   for (const auto& [key, text] : data.front().messages) reference.insert(key);
-  EXPECT_EQ(reference.size(), 32u);
+  EXPECT_EQ(reference.size(), 34u);
   for (const auto& locale : data) {
     std::set<std::string_view> keys;
     for (const auto& [key, text] : locale.messages) keys.insert(key);

@@ -1,0 +1,69 @@
+#include "main/program_action.h"
+
+#include "config/configured_entry.h"
+#include "main/catalogue.h"
+#include "main/console.h"
+#include "main/script_match.h"
+#include "main/shortcut.h"
+#include "utils/directory_walk.h"
+#include "utils/process.h"
+#include "utils/win_text.h"
+
+namespace pinwright {
+
+namespace {
+
+void print(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
+  Console::print(level, Catalogue::text(key, args));
+}
+
+}  // namespace
+
+void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root) {
+  const auto listing = list_directory(root);
+  if (!listing) return;
+  static const std::vector<std::string> kNoPatterns;
+  const std::vector<std::string>& patterns = scan.config ? scan.config->scripts : kNoPatterns;
+  const ProcessMode mode = scan.install_parallel ? ProcessMode::Detached : ProcessMode::WaitSilently;
+  for (const auto& entry : *listing) {
+    if (entry.is_real_directory()) continue;
+    const std::string path = path_text(entry.path);
+    if (!is_install_script(path_text(entry.path.filename()), path, patterns)) continue;
+    print(Level::Info, "shortcut.run_install", {{"path", path}});
+    (void)start_process(entry.path, root, mode);  // a script that fails to start is passed over
+  }
+}
+
+void start_program(const std::filesystem::path& executable) {
+  print(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
+  (void)start_process(executable, executable.parent_path(), ProcessMode::Detached);
+}
+
+void program_action(const ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
+  const std::string path = path_text(executable);
+  if (scan.list) {
+    Console::write_plain(path + "\n");
+    if (origin == ProgramOrigin::GreenFolder) return;
+  }
+
+  std::optional<Lnk> entry;
+  if (scan.config) entry = find_configured_entry(executable, scan.config->shortcut);
+  if (scan.start) {
+    start_program(executable);
+    // Without a shortcut folder, only an entry with its own destination
+    // still gets a shortcut.
+    if (!scan.shortcut_folder && !(entry && entry->dest)) return;
+  }
+  if (scan.list) return;
+
+  const Template* settings = scan.config ? &scan.config->template_ : nullptr;
+  const auto created = create_shortcut(path, scan.shortcut_folder, entry ? &*entry : nullptr, settings,
+                                       scan.use_filename, scan.create_dir);
+  if (created) {
+    print(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", path}});
+  } else {
+    print(Level::Error, "shortcut.create_failed", {{"path", path}});
+  }
+}
+
+}  // namespace pinwright

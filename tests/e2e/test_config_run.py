@@ -1,0 +1,336 @@
+"""The configuration-only run: shortcuts described by a configuration file alone."""
+
+import pytest
+
+from conftest import BUILD, line, winpath
+from lnk import read_lnk
+
+
+def write_config(tree, text, name="cfg.toml"):
+    return tree.file(name, text)
+
+
+def run_config(pinwright, tree, text, *flags, **kwargs):
+    config = write_config(tree, text)
+    return pinwright("--config", winpath(config), *flags, **kwargs)
+
+
+def test_every_entry_field_reaches_the_shortcut(pinwright, tree):
+    exe = tree.exe("Apps/Viewer/Viewer.exe")
+    tree.icon("Apps/Viewer/app.ico")
+    tree.folder("work")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[[shortcut]]
+exec = "%CurDir%\\Apps\\Viewer\\Viewer.exe"
+name = "My Viewer"
+icon = "app.ico #2"
+args = '--open "a b.txt"'
+dest = "%CurDir%\\out"
+work_dir = "%CurDir%\\work"
+window_state = "minimized"
+comment = "说明 comment"
+""",
+    )
+    assert (run.returncode, run.stderr) == (0, "")
+    assert run.stdout == line("success", f"[Create Shortcut] My Viewer => {winpath(exe)}")
+    lnk = read_lnk(tree.root / "out" / "My Viewer.lnk")
+    assert lnk.target == winpath(exe)
+    assert lnk.arguments == '--open "a b.txt"'
+    assert lnk.working_directory == tree.win("work")
+    assert (lnk.icon_location, lnk.icon_index) == (tree.win("Apps/Viewer/app.ico"), 2)
+    assert lnk.description == "说明 comment"
+    assert lnk.show_command == 7
+
+
+def test_template_fields_apply_to_every_entry(pinwright, tree):
+    exe = tree.exe("Apps/Viewer/viewer.exe")
+    tree.icon("Apps/Viewer/app.ico")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[template]
+name = "{stem | upper}"
+dest = "%CurDir%\\menu"
+icon = "{parent}\\app.ico"
+work_dir = "%CurDir%"
+comment = "{desc} {version}"
+
+[[shortcut]]
+exec = "%CurDir%\\Apps\\Viewer\\viewer.exe"
+""",
+    )
+    assert run.stdout == line("success", f"[Create Shortcut] VIEWER => {winpath(exe)}")
+    lnk = read_lnk(tree.root / "menu" / "VIEWER.lnk")
+    assert lnk.target == winpath(exe)
+    assert (lnk.icon_location, lnk.icon_index) == (tree.win("Apps/Viewer/app.ico"), 0)
+    assert lnk.working_directory == tree.win()
+    assert lnk.description == "Fixture Viewer 1.2.0.15"
+    assert lnk.arguments is None
+
+
+@pytest.mark.parametrize(
+    "state,show", [("normal", 1), ("minimized", 7), ("maximized", 3), ("hidden", 1), ("Maximized", 1), (None, 1)]
+)
+def test_window_states(pinwright, tree, state, show):
+    tree.exe("a/app.exe")
+    entry = f'window_state = "{state}"' if state else ""
+    run = run_config(pinwright, tree, f'[[shortcut]]\nexec = "%CurDir%\\a\\app.exe"\ndest = "%CurDir%"\n{entry}\n')
+    assert run.returncode == 0
+    assert read_lnk(tree.root / "Fixture Suite.lnk").show_command == show
+
+
+def test_default_names_and_icons(pinwright, tree):
+    gui = tree.exe("a/viewer.exe", "gui_x64.exe")
+    console = tree.exe("b/tool.exe", "console_x64.exe")
+    tree.icon("b/tool.ico")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[template]
+dest = "%CurDir%\\menu"
+[[shortcut]]
+exec = "%CurDir%\\a\\viewer.exe"
+[[shortcut]]
+exec = "%CurDir%\\b\\tool.exe"
+""",
+    )
+    assert run.stdout == line("success", f"[Create Shortcut] Fixture Suite => {winpath(gui)}") + line(
+        "success", f"[Create Shortcut] tool => {winpath(console)}"
+    )
+    assert read_lnk(tree.root / "menu" / "Fixture Suite.lnk").icon_location is None
+    tool = read_lnk(tree.root / "menu" / "tool.lnk")
+    assert (tool.icon_location, tool.icon_index) == (tree.win("b/tool.ico"), 0)
+
+
+def test_icon_search_and_fallbacks(pinwright, tree):
+    exe = tree.exe("a/app.exe", "console_x64.exe")
+    tree.icon("fallback/app.ico")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[template]
+icon = "%CurDir%\\fallback\\app.ico"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "one"
+icon = "missing.ico"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "two"
+icon = "shell32.dll#-3"
+""",
+    )
+    assert run.stdout == (
+        line("warning", "[Icon file not found] missing.ico")
+        + line("success", f"[Create Shortcut] one => {winpath(exe)}")
+        + line("success", f"[Create Shortcut] two => {winpath(exe)}")
+    )
+    one = read_lnk(tree.root / "menu" / "one.lnk")
+    assert (one.icon_location, one.icon_index) == (tree.win("fallback/app.ico"), 0)
+    two = read_lnk(tree.root / "menu" / "two.lnk")
+    assert two.icon_location.lower() == "c:\\windows\\system32\\shell32.dll"
+    assert two.icon_index == -3
+
+
+def test_same_program_is_refreshed_and_others_are_numbered(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    other = tree.exe("b/other.exe")
+    config = """
+[[shortcut]]
+exec = "%CurDir%\\{path}"
+dest = "%CurDir%\\menu"
+name = "Tool"
+"""
+    first = run_config(pinwright, tree, config.replace("{path}", "a\\app.exe"))
+    assert first.stdout == line("success", f"[Create Shortcut] Tool => {winpath(exe)}")
+    # The same program written in other letter case keeps its name.
+    again = run_config(pinwright, tree, config.replace("{path}", "A\\APP.EXE"))
+    assert again.stdout == line("success", f"[Create Shortcut] Tool => {tree.win()}\\A\\APP.EXE")
+    # Another program never replaces it.
+    second = run_config(pinwright, tree, config.replace("{path}", "b\\other.exe"))
+    assert second.stdout == line("success", f"[Create Shortcut] Tool (2) => {winpath(other)}")
+    assert read_lnk(tree.root / "menu" / "Tool.lnk").target.lower() == winpath(exe).lower()
+    assert read_lnk(tree.root / "menu" / "Tool (2).lnk").target == winpath(other)
+    # A file that is no shortcut is replaced.
+    tree.file("menu/Broken.lnk", "not a shell link")
+    third = run_config(pinwright, tree, config.replace("{path}", "b\\other.exe").replace("Tool", "Broken"))
+    assert third.stdout == line("success", f"[Create Shortcut] Broken => {winpath(other)}")
+    assert read_lnk(tree.root / "menu" / "Broken.lnk").target == winpath(other)
+
+
+def test_failures_do_not_stop_the_run(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    tree.file("blocker", "a file where a folder should be")
+    tree.folder("menu/Taken.lnk")  # a folder where the shortcut file should be
+    missing = tree.win("a/missing.exe")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[[shortcut]]
+exec = "%CurDir%\\a\\missing.exe"
+dest = "%CurDir%\\menu"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "Tool: Pro"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\blocker\\menu"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "Taken"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "Fine"
+""",
+    )
+    app = winpath(exe)
+    assert run.returncode == 0
+    assert run.stdout == (
+        line("warning", f"[File not found] {missing}")
+        + line("error", f"[Create Shortcut] {missing}")
+        + line("warning", f"Configuration entry missing `dest`: {app}")
+        + line("error", f"[Create Shortcut] {app}")
+        + line("warning", "Invalid shortcut name 'Tool: Pro' in config")
+        + line("error", f"[Create Shortcut] {app}")
+        + line("error", f"[Create Shortcut] {app}")
+        + line("error", f"[Create Shortcut] {app}")
+        + line("success", f"[Create Shortcut] Fine => {app}")
+    )
+    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == ["Fine.lnk", "Taken.lnk"]
+    assert (tree.root / "menu" / "Taken.lnk").is_dir()
+
+
+def test_names_never_leave_the_destination(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "..\\\\evil"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = ".."
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "aux"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+dest = "%CurDir%\\menu"
+name = "查看器"
+""",
+    )
+    app = winpath(exe)
+    assert run.stdout == (
+        line("warning", "Invalid shortcut name '..\\\\evil' in config")
+        + line("error", f"[Create Shortcut] {app}")
+        + line("warning", "Invalid shortcut name '..' in config")
+        + line("error", f"[Create Shortcut] {app}")
+        + line("warning", "Invalid shortcut name 'aux' in config")
+        + line("error", f"[Create Shortcut] {app}")
+        + line("success", f"[Create Shortcut] 查看器 => {app}")
+    )
+    assert sorted(p.name for p in tree.root.rglob("*.lnk")) == ["查看器.lnk"]
+
+
+def test_rendered_names_are_checked_too(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[template]
+name = "{parent}"
+dest = "%CurDir%\\menu"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+""",
+    )
+    app = winpath(exe)
+    assert run.stdout == (
+        line("warning", f"[Invalid shortcut name] '{tree.win('a')}' for {app}")
+        + line("error", f"[Create Shortcut] {app}")
+    )
+    assert not list(tree.root.rglob("*.lnk"))
+
+
+def test_template_that_cannot_be_rendered(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    run = run_config(
+        pinwright,
+        tree,
+        '[template]\nname = "{a == b == c ? x : y}"\ndest = "%CurDir%"\n[[shortcut]]\nexec = "%CurDir%\\a\\app.exe"\n',
+    )
+    app = winpath(exe)
+    assert run.stdout == (
+        line("warning", f"[Template error] 比较表达式格式错误 {app}") + line("error", f"[Create Shortcut] {app}")
+    )
+
+
+def test_install_scripts_in_list_order(pinwright, tree):
+    tree.file("s/one.cmd", "@echo one>> ..\\order.txt\r\n")
+    tree.file("s/two.bat", "@echo two>> ..\\order.txt\r\n")
+    config = """
+scripts = ["%CurDir%\\s\\one.cmd", "%CurDir%\\s\\missing.cmd", "%CurDir%\\s\\two.bat"]
+"""
+    without = run_config(pinwright, tree, config)
+    assert (without.returncode, without.stdout) == (0, "")
+    assert not (tree.root / "order.txt").exists()
+
+    run = run_config(pinwright, tree, config, "-i")
+    assert run.stdout == (
+        line("info", f"[Run script] {tree.win('s/one.cmd')}")
+        + line("warning", f"[File not found] {tree.win('s/missing.cmd')}")
+        + line("info", f"[Run script] {tree.win('s/two.bat')}")
+    )
+    # Each script ran in its own folder and had ended before the next began.
+    assert (tree.root / "order.txt").read_text().split() == ["one", "two"]
+
+
+def test_parallel_scripts_are_not_waited_for(pinwright, tree):
+    marker = BUILD / "e2e" / "marker.exe"
+    tree.file("s/slow.cmd", f'@"{winpath(marker)}" 4000\r\n')
+    config = 'scripts = ["%CurDir%\\s\\slow.cmd"]\n'
+    run = run_config(pinwright, tree, config, "-i")
+    assert (tree.root / "s" / "marker.log").read_text().split() == ["start", "end"]
+    (tree.root / "s" / "marker.log").unlink()
+    run = run_config(pinwright, tree, config, "-i", "-p")
+    assert run.returncode == 0
+    log = tree.root / "s" / "marker.log"
+    assert not log.exists() or log.read_text().split() == ["start"]
+
+
+def test_start_runs_each_program_without_a_line(pinwright, tree):
+    marker = tree.root / "a" / "marker.exe"
+    marker.parent.mkdir()
+    marker.write_bytes((BUILD / "e2e" / "marker.exe").read_bytes())
+    run = run_config(
+        pinwright, tree, '[[shortcut]]\nexec = "%CurDir%\\a\\marker.exe"\ndest = "%CurDir%"\nname = "m"\n', "-s", "--list"
+    )
+    assert run.stdout == line("success", f"[Create Shortcut] m => {winpath(marker)}")
+    import time
+
+    for _ in range(50):
+        if (tree.root / "a" / "marker.log").exists():
+            break
+        time.sleep(0.1)
+    assert (tree.root / "a" / "marker.log").exists()
+    assert (tree.root / "m.lnk").exists()  # --list changes nothing here

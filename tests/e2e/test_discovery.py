@@ -1,0 +1,266 @@
+"""The discovery run: walking program trees, recognising programs, acting on them."""
+
+import os
+import time
+
+import pytest
+
+from conftest import BUILD, line, winpath
+from lnk import read_lnk
+
+
+def shortcuts(folder):
+    return sorted(p.name for p in folder.rglob("*.lnk"))
+
+
+def lines(text):
+    return text.splitlines(keepends=True)
+
+
+def blocks_in_any_order(stdout, *blocks):
+    """Whether `stdout` is made of the given runs of lines, each run intact,
+    in any order: sibling folders come in the file system's order."""
+    remaining = stdout
+    pending = list(blocks)
+    while pending:
+        for block in pending:
+            text = "".join(block)
+            if remaining.startswith(text):
+                remaining = remaining[len(text):]
+                pending.remove(block)
+                break
+        else:
+            return False
+    return remaining == ""
+
+
+def test_category_with_green_and_single_file_folders(pinwright, tree):
+    a = tree.exe("green/A/a.exe", "gui_x64.exe")
+    tree.file("green/A/a.dll")
+    b = tree.exe("green/B/b.exe", "console_x64.exe")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("green"), winpath(menu))
+    assert (run.returncode, run.stderr) == (0, "")
+    first = [line("info", f"[Category] {tree.win('green')}")]
+    assert run.stdout.startswith(first[0])
+    assert blocks_in_any_order(
+        run.stdout[len(first[0]):],
+        [line("info", f"[Green] {tree.win('green/A')}"), line("success", f"[Create Shortcut] Fixture Suite => {winpath(a)}")],
+        [line("info", f"[Single] {tree.win('green/B')}"), line("success", f"[Create Shortcut] b => {winpath(b)}")],
+    ), run.stdout
+    assert shortcuts(menu) == ["Fixture Suite.lnk", "b.lnk"]
+    assert read_lnk(menu / "b.lnk").target == winpath(b)
+
+
+def test_score_lines_in_debug_mode(pinwright, tree):
+    tree.exe("green/Viewer/viewer.exe", "gui_x64.exe")
+    tree.exe("green/Viewer/tools/helper.exe", "console_x64.exe")
+    tree.file("green/Viewer/viewer.ini")
+    run = pinwright(tree.win("green/Viewer"), "--list", "--debug")
+    assert line(
+        "debug",
+        "[Score] viewer.exe => 205 points (name_parent_match+40, gui+50, icon+40, description+30, arch+45)",
+    ) in lines(run.stdout)
+    assert line("debug", "[Score] helper.exe => 15 points (gui_penalty-30, arch+45)") in lines(run.stdout)
+    assert tree.win("green/Viewer/viewer.exe") + "\n" in lines(run.stdout)
+
+
+def test_program_folder_as_target(pinwright, tree):
+    exe = tree.exe("Tool/tool.exe", "gui_x64.exe")
+    tree.file("Tool/data/level.dat")
+    tree.exe("Tool/data/tools/extra.exe", "console_x64.exe")  # inside the program: never acted on
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("Tool"), winpath(menu))
+    assert run.stdout == line("info", f"[Green] {tree.win('Tool')}") + line(
+        "success", f"[Create Shortcut] Fixture Suite => {winpath(exe)}"
+    )
+    assert shortcuts(menu) == ["Fixture Suite.lnk"]
+
+
+def test_root_never_climbs_above_the_target(pinwright, tree):
+    # The target's parent looks like a program root (it holds an .ini) and
+    # has an install script; the program lies directly in the target.
+    tree.file("parent.ini")
+    tree.file("setup.cmd", "@echo parent>> parent-ran.txt\r\n")
+    tree.exe("Tool/tool.exe", "gui_x64.exe")
+    tree.file("Tool/tool.ini")
+    tree.file("Tool/setup.cmd", "@echo tool>> tool-ran.txt\r\n")
+    run = pinwright(tree.win("Tool"), "--list", "--install")
+    assert run.stdout == line("info", f"[Run script] {tree.win('Tool/setup.cmd')}") + tree.win("Tool/tool.exe") + "\n"
+    assert (tree.root / "Tool" / "tool-ran.txt").exists()
+    assert not (tree.root / "parent-ran.txt").exists()
+
+
+def test_hybrid_folder(pinwright, tree):
+    a = tree.exe("H/a.exe", "console_x64.exe")
+    b = tree.exe("H/b.exe", "console_x64.exe")
+    tree.icon("H/a.ico")
+    sub = tree.exe("H/Sub/sub.exe", "gui_x64.exe")
+    tree.file("H/Sub/sub.ini")
+    run = pinwright(tree.win("H"), "--list")
+    assert sorted(run.stdout.splitlines()) == sorted([winpath(a), winpath(b), winpath(sub)])
+    run = pinwright(tree.win("H"), winpath(tree.folder("menu")))
+    assert run.stdout.startswith(line("info", f"[Hybrid] {tree.win('H')}"))
+    assert line("info", f"[Green] {tree.win('H/Sub')}") in lines(run.stdout)
+    assert shortcuts(tree.root / "menu") == ["Fixture Suite.lnk", "a.lnk", "b.lnk"]
+    assert read_lnk(tree.root / "menu" / "a.lnk").icon_location == tree.win("H/a.ico")
+
+
+def test_tool_with_readme_and_plugins_is_green_not_hybrid(pinwright, tree):
+    tool = tree.exe("T/tool.exe", "gui_x64.exe")
+    tree.file("T/readme.txt")
+    tree.exe("T/Plugins/x.exe", "console_x64.exe")
+    tree.file("T/Plugins/x.ini")
+    run = pinwright(tree.win("T"), "--list")
+    assert run.stdout == winpath(tool) + "\n"
+
+
+def test_suite_bin_and_x64_make_one_program(pinwright, tree):
+    tree.exe("green/App/app.exe", "gui_icon_x64.exe")
+    tree.file("green/App/app.dll")
+    for sub in ("bin", "x64"):
+        tree.exe(f"green/Suite/{sub}/suite.exe", "gui_x64.exe")
+        tree.file(f"green/Suite/{sub}/suite.dll")
+    run = pinwright(tree.win("green"), winpath(tree.folder("menu")))
+    assert run.returncode == 0
+    assert line("info", f"[Category] {tree.win('green/Suite')}") in lines(run.stdout)
+    assert sum(l.startswith("  Info         [Green]") and "Suite" in l for l in lines(run.stdout)) == 1
+    assert shortcuts(tree.root / "menu") == ["Fixture Suite.lnk", "app.lnk"]
+
+
+def test_not_recognised(pinwright, tree):
+    tree.exe("green/App/app.exe", "console_x86.exe")
+    tree.file("green/App/app.ini")
+    tree.exe("green/App/sub/deeper/other.exe", "gui_x64.exe")  # too deep to be a candidate, then pruned
+    run = pinwright(tree.win("green/App"), winpath(tree.folder("menu")), "--debug")
+    assert line("debug", "[Score] app.exe => 10 points (name_parent_match+40, gui_penalty-30)") in lines(run.stdout)
+    assert line("warning", f"[Main program not recognized] {tree.win('green/App')}") in lines(run.stdout)
+    assert shortcuts(tree.root / "menu") == []
+
+
+@pytest.mark.parametrize("ratio,recognised", [("0", True), ("1", False), ("0.44", True), ("0.45", False)])
+def test_score_ratio(pinwright, tree, ratio, recognised):
+    exe = tree.exe("App/app.exe", "gui_icon_x64.exe")  # gui 50 + icon 40 + arch 45 + name 40 = 175
+    tree.file("App/app.ini")
+    run = pinwright(tree.win("App"), "--list", "-r", ratio)
+    assert run.stdout == (winpath(exe) + "\n" if recognised else "")
+
+
+def test_system_and_ignored_folders(pinwright, tree):
+    tree.exe("green/RECOVERY/a.exe", "console_x64.exe")
+    tree.exe("green/$Recycle.Bin/b.exe", "console_x64.exe")
+    kept = tree.exe("green/MyRecoveryTools/c.exe", "console_x64.exe")
+    tree.exe("green/MyTempFiles/d.exe", "console_x64.exe")
+    config = tree.file("cfg.toml", 'ignore = ["Temp"]\n')
+    run = pinwright(tree.win("green"), "--list", "--config", winpath(config), "--debug")
+    listed = [l for l in run.stdout.splitlines() if not l.startswith("  ")]
+    assert listed == [winpath(kept)]
+    assert line("debug", f"[Ignoring] {tree.win('green/RECOVERY')}") in lines(run.stdout)
+    assert line("debug", f"[Ignoring] {tree.win('green/MyTempFiles')}") in lines(run.stdout)
+
+
+def test_ignore_entry_that_names_an_existing_path(pinwright, tree):
+    tree.exe("green/Temp/a.exe", "console_x64.exe")
+    kept = tree.exe("green/MyTempFiles/d.exe", "console_x64.exe")
+    config = tree.file("cfg.toml", 'ignore = ["Temp"]\n')
+    # Relative to the working folder, "Temp" now names green\Temp itself.
+    run = pinwright(tree.win("green"), "--list", "--config", winpath(config), cwd=tree.root / "green")
+    assert run.stdout.splitlines() == [winpath(kept)]
+
+
+def test_symbolic_links_are_never_followed(pinwright, tree):
+    real = tree.exe("elsewhere/Real/real.exe", "console_x64.exe")
+    tree.folder("green")
+    os.symlink(tree.root / "elsewhere" / "Real", tree.root / "green" / "Link")
+    own = tree.exe("green/Own/own.exe", "console_x64.exe")
+    run = pinwright(tree.win("green"), "--list")
+    assert run.stdout.splitlines() == [winpath(own)]
+
+
+def test_only_match(pinwright, tree):
+    wanted = tree.exe("green/A/a.exe", "gui_x64.exe")
+    tree.file("green/A/a.dll")
+    tree.exe("green/B/b.exe", "console_x64.exe")
+    config = tree.file(
+        "cfg.toml",
+        f'[[shortcut]]\nexec = "{winpath(wanted)}"\nname = "Wanted"\n',
+    )
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("green"), winpath(menu), "--config", winpath(config), "-m")
+    assert run.stdout == line("success", f"[Create Shortcut] Wanted => {winpath(wanted)}")
+    assert shortcuts(menu) == ["Wanted.lnk"]
+    # The configuration can switch the mode on by itself.
+    config.write_text("only_match = true\n" + config.read_text())
+    run = pinwright(tree.win("green"), winpath(menu), "--config", winpath(config))
+    assert run.stdout == line("success", f"[Create Shortcut] Wanted => {winpath(wanted)}")
+
+
+def test_list_with_start_and_install(pinwright, tree):
+    marker = (BUILD / "e2e" / "marker.exe").read_bytes()
+    tree.folder("green/Loose")
+    (tree.root / "green" / "Loose" / "loose.exe").write_bytes(marker)
+    main = tree.exe("green/App/app.exe", "gui_x64.exe")
+    tree.file("green/App/app.ini")
+    tree.file("green/App/install.bat", "@echo installed> installed.txt\r\n")
+    run = pinwright(tree.win("green"), "--list", "--start", "--install")
+    assert run.returncode == 0
+    out = lines(run.stdout)
+    assert tree.win("green/Loose/loose.exe") + "\n" in out
+    assert line("info", f"[Start application] {tree.win('green/Loose/loose.exe')}") in out
+    assert winpath(main) + "\n" in out
+    assert line("info", f"[Run script] {tree.win('green/App/install.bat')}") in out
+    assert not any("[Start application]" in l and "app.exe" in l for l in out)
+    assert (tree.root / "green" / "App" / "installed.txt").exists()
+    for _ in range(50):
+        if (tree.root / "green" / "Loose" / "marker.log").exists():
+            break
+        time.sleep(0.1)
+    assert (tree.root / "green" / "Loose" / "marker.log").exists()
+
+
+def test_start_without_shortcut_folder_makes_only_configured_shortcuts(pinwright, tree):
+    marker = (BUILD / "e2e" / "marker.exe").read_bytes()
+    tree.folder("green/Loose")
+    (tree.root / "green" / "Loose" / "a.exe").write_bytes(marker)
+    (tree.root / "green" / "Loose" / "b.exe").write_bytes(marker)
+    config = tree.file(
+        "cfg.toml", '[[shortcut]]\nexec = "%CurDir%\\green\\Loose\\b.exe"\ndest = "%CurDir%\\menu"\nname = "B"\n'
+    )
+    run = pinwright(tree.win("green"), "--start", "--config", winpath(config))
+    assert run.returncode == 0
+    assert line("success", f"[Create Shortcut] B => {tree.win('green/Loose/b.exe')}") in lines(run.stdout)
+    assert shortcuts(tree.root) == ["B.lnk"]
+
+
+def test_invalid_configured_ratio_and_names_are_reported(pinwright, tree):
+    exe = tree.exe("App/app.exe", "gui_icon_x64.exe")
+    tree.file("App/app.ini")
+    config = tree.file("cfg.toml", 'score_ratio = 1.5\n[[shortcut]]\nexec = "x.exe"\nname = "a:b"\n')
+    run = pinwright(tree.win("App"), "--list", "--config", winpath(config))
+    assert run.stdout == (
+        line("warning", "Invalid ratio value (0.0-1.0): 1.5")
+        + line("warning", "Invalid shortcut name 'a:b' in config")
+        + winpath(exe)
+        + "\n"
+    )
+
+
+def test_broken_configuration_stops_the_scan(pinwright, tree):
+    tree.exe("App/app.exe")
+    config = tree.file("cfg.toml", "score_ratio = 'high'\n")
+    run = pinwright(tree.win("App"), "--list", "--config", winpath(config))
+    assert (run.returncode, run.stdout, run.stderr) == (
+        1,
+        line("error", "Configuration file parsing failed"),
+        "Error: Configuration file parsing failed\n",
+    )
+
+
+def test_files_that_are_not_programs(pinwright, tree):
+    tree.exe("Loose/empty.exe", "empty.exe")
+    tree.exe("Loose/ne.exe", "ne_header.exe")
+    tree.exe("Loose/arm.exe", "arm64.exe")
+    run = pinwright(tree.win("Loose"), winpath(tree.folder("menu")))
+    assert run.returncode == 0
+    assert run.stdout.startswith(line("info", f"[Single] {tree.win('Loose')}"))
+    assert shortcuts(tree.root / "menu") == ["arm.lnk", "empty.lnk", "ne.lnk"]
