@@ -12,7 +12,7 @@ packages=(
   libcli11-dev libtomlplusplus-dev googletest
   unicode-data
   python3 python3-pytest
-  liblnk-utils osslsigncode openssl
+  liblnk-utils osslsigncode openssl time
   locales
 )
 
