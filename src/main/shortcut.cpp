@@ -12,6 +12,7 @@
 #include "utils/shell_link.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
+#include "utils/win_error.h"
 #include "utils/win_text.h"
 
 namespace pinwright {
@@ -113,7 +114,7 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable, const std
   }
   if (std::error_code error; !fs::is_directory(folder, error)) {
     fs::create_directories(folder, error);
-    if (error) return make_error(from_wide(to_wide(error.message())));
+    if (error) return make_error(win32_error_text(static_cast<DWORD>(error.value())));
   }
 
   // Name.
@@ -130,9 +131,7 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable, const std
   }
   // Whatever its source, the name must be a plain file name: never a path
   // that leaves the destination, a device, or nothing at all.
-  if (!is_valid_file_name(name) && !(entry && entry->name && !use_filename)) {
-    return warn("shortcut.invalid_name", {{"name", name}, {"path", executable}});
-  }
+  if (!is_valid_file_name(name)) return warn("shortcut.invalid_name", {{"name", name}, {"path", executable}});
 
   ShortcutSpec spec;
   spec.target = executable;

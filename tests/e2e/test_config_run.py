@@ -334,3 +334,14 @@ def test_start_runs_each_program_without_a_line(pinwright, tree):
         time.sleep(0.1)
     assert (tree.root / "a" / "marker.log").exists()
     assert (tree.root / "m.lnk").exists()  # --list changes nothing here
+
+
+def test_very_long_names_get_a_clear_line(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    name = "n" * 250
+    run = run_config(pinwright, tree, f'[[shortcut]]\nexec = "%CurDir%\\a\\app.exe"\ndest = "%CurDir%\\menu"\nname = "{name}"\n')
+    assert run.returncode == 0
+    assert run.stdout in (
+        line("success", f"[Create Shortcut] {name} => {winpath(exe)}"),
+        line("error", f"[Create Shortcut] {winpath(exe)}"),
+    )

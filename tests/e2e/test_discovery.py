@@ -264,3 +264,15 @@ def test_files_that_are_not_programs(pinwright, tree):
     assert run.returncode == 0
     assert run.stdout.startswith(line("info", f"[Single] {tree.win('Loose')}"))
     assert shortcuts(tree.root / "menu") == ["arm.lnk", "empty.lnk", "ne.lnk"]
+
+
+def test_bad_names_and_loops_do_not_stop_the_scan(pinwright, tree):
+    loose = tree.folder("green/Loose")
+    (loose / "bad\udcff.exe".encode("utf-8", "surrogateescape").decode("utf-8", "surrogateescape")).write_bytes(b"")
+    os.symlink(tree.root / "green", tree.root / "green" / "Loop")  # a link back up the tree
+    good = tree.exe("green/Loose/good.exe", "console_x64.exe")
+    run = pinwright(tree.win("green"), "--list")
+    assert run.returncode == 0
+    listed = run.stdout.splitlines()
+    assert winpath(good) in listed
+    assert len(listed) == 2  # the badly named file is listed too, in whatever form Wine gives it
