@@ -51,7 +51,7 @@ Result<ConfigInfo> load_config(const std::string& path) {
   const std::optional<std::string> context = path;
   ConfigDecoding decoded =
       decode_config(*bytes, [&](std::string_view text) { return expand_path_variables(text, context); });
-  if (decoded.escape_mode && debug_enabled()) Console::print(Level::Debug, Catalogue::text("config.enable_escape"));
+  if (decoded.escape_mode) report_debug("config.enable_escape");
   return std::move(decoded.config);
 }
 

@@ -1,8 +1,11 @@
 // The console reporter: one labelled, optionally coloured line per message.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "main/catalogue.h"
 
 namespace pinwright {
 
@@ -36,5 +39,12 @@ void print(Level level, std::string_view text);
 void write_plain(std::string_view text);
 
 }  // namespace Console
+
+// Prints the catalogue text of `key`, with `args` filled in, at `level`.
+void report(Level level, std::string_view key, std::initializer_list<MessageArg> args = {});
+
+// The same at Debug level, only when the debug switch is on: otherwise no
+// text is looked up or built.
+void report_debug(std::string_view key, std::initializer_list<MessageArg> args = {});
 
 }  // namespace pinwright

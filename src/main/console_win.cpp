@@ -78,4 +78,12 @@ void write_plain(std::string_view text) { write_stream(StdStream::Out, text); }
 
 }  // namespace Console
 
+void report(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
+  Console::print(level, Catalogue::text(key, args));
+}
+
+void report_debug(std::string_view key, std::initializer_list<MessageArg> args) {
+  if (debug_enabled()) report(Level::Debug, key, args);
+}
+
 }  // namespace pinwright

@@ -13,10 +13,6 @@ namespace pinwright {
 
 namespace {
 
-void print(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
-  Console::print(level, Catalogue::text(key, args));
-}
-
 }  // namespace
 
 void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root) {
@@ -29,13 +25,13 @@ void run_install_scripts(const ScanContext& scan, const std::filesystem::path& r
     if (entry.is_real_directory()) continue;
     const std::string path = path_text(entry.path);
     if (!is_install_script(path_text(entry.path.filename()), path, patterns)) continue;
-    print(Level::Info, "shortcut.run_install", {{"path", path}});
+    report(Level::Info, "shortcut.run_install", {{"path", path}});
     (void)start_process(entry.path, root, mode);  // a script that fails to start is passed over
   }
 }
 
 void start_program(const std::filesystem::path& executable) {
-  print(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
+  report(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
   (void)start_process(executable, executable.parent_path(), ProcessMode::Detached);
 }
 
@@ -60,9 +56,9 @@ void program_action(const ScanContext& scan, const std::filesystem::path& execut
   const auto created = create_shortcut(path, scan.shortcut_folder, entry ? &*entry : nullptr, settings,
                                        scan.use_filename, scan.create_dir);
   if (created) {
-    print(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", path}});
+    report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", path}});
   } else {
-    print(Level::Error, "shortcut.create_failed", {{"path", path}});
+    report(Level::Error, "shortcut.create_failed", {{"path", path}});
   }
 }
 

@@ -21,10 +21,6 @@ namespace {
 // How long the double-click hint stays on screen before the window closes.
 constexpr auto kFileManagerHintTime = std::chrono::seconds(5);
 
-void print(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
-  Console::print(level, Catalogue::text(key, args));
-}
-
 Result<void> discovery_run(const Cli& cli) {
   ScanOptions options;
   options.target = *cli.targetPath;
@@ -47,10 +43,10 @@ void run_configured_scripts(const ConfigInfo& config, bool parallel) {
   for (const auto& script : config.scripts) {
     const std::filesystem::path path = to_path(script);
     if (followed_kind(path) == FollowedKind::Missing) {
-      print(Level::Warning, "file.not_found", {{"path", script}});
+      report(Level::Warning, "file.not_found", {{"path", script}});
       continue;
     }
-    print(Level::Info, "shortcut.run_install", {{"path", script}});
+    report(Level::Info, "shortcut.run_install", {{"path", script}});
     (void)start_process(path, path.parent_path(), mode);  // a script that fails to start is passed over
   }
 }
@@ -60,7 +56,7 @@ void run_configured_scripts(const ConfigInfo& config, bool parallel) {
 Result<void> configuration_only_run(const Cli& cli) {
   const Result<ConfigInfo> config = load_config(*cli.config);
   if (!config) {
-    print(Level::Error, "config.parse_failed", {});
+    report(Level::Error, "config.parse_failed", {});
     return make_error("Configuration file parsing failed");
   }
   if (cli.install) run_configured_scripts(*config, cli.install_parallel);
@@ -72,9 +68,9 @@ Result<void> configuration_only_run(const Cli& cli) {
     const auto created =
         create_shortcut(entry.exec, std::nullopt, &entry, &config->template_, cli.use_filename, false);
     if (created) {
-      print(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", entry.exec}});
+      report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", entry.exec}});
     } else {
-      print(Level::Error, "shortcut.create_failed", {{"path", entry.exec}});
+      report(Level::Error, "shortcut.create_failed", {{"path", entry.exec}});
     }
   }
   return {};

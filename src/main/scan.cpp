@@ -29,12 +29,8 @@ constexpr float kDefaultScoreRatio = 0.3f;
 constexpr std::array<std::string_view, 5> kSystemFolders = {"$RECYCLE.BIN", "System Volume Information", "Recovery",
                                                             "Config.Msi", "MSOCache"};
 
-void print(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
-  Console::print(level, Catalogue::text(key, args));
-}
-
 void debug(std::string_view key, const fs::path& path) {
-  if (debug_enabled()) print(Level::Debug, key, {{"path", path_text(path)}});
+  if (debug_enabled()) report_debug(key, {{"path", path_text(path)}});
 }
 
 std::optional<std::string> name_text(const fs::path& path) { return from_wide_strict(path.filename().native()); }
@@ -72,7 +68,7 @@ class Scanner {
     DirectoryWalk walk(scan_.target);
     while (auto item = walk.next()) {
       if (!item->entry) {
-        if (!scan_.list) print(Level::Warning, "file.access_failed", {{"error", item->error}});
+        if (!scan_.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
         continue;
       }
       const DirEntry& entry = *item->entry;
@@ -95,7 +91,7 @@ class Scanner {
     if (config && config->score_ratio) {
       const float ratio = *config->score_ratio;
       if (ratio >= 0.0f && ratio <= 1.0f) return ratio;
-      print(Level::Warning, "config.invalid_ratio", {{"ratio", format_ratio(ratio)}});
+      report(Level::Warning, "config.invalid_ratio", {{"ratio", format_ratio(ratio)}});
     }
     return options.score_ratio.value_or(kDefaultScoreRatio);
   }
@@ -114,7 +110,7 @@ class Scanner {
   void warn_about_invalid_names() const {
     for (const auto& entry : scan_.shortcuts()) {
       if (entry.name && !is_valid_file_name(*entry.name)) {
-        print(Level::Warning, "config.invalid_name", {{"name", *entry.name}});
+        report(Level::Warning, "config.invalid_name", {{"name", *entry.name}});
       }
     }
   }
@@ -159,7 +155,7 @@ class Scanner {
   }
 
   void info(std::string_view key, const fs::path& folder) const {
-    if (!scan_.list) print(Level::Info, key, {{"path", path_text(folder)}});
+    if (!scan_.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }
 
   static bool has_direct_executable(const fs::path& folder) {
@@ -218,7 +214,7 @@ Result<void> scan(const ScanOptions& options) {
   if (options.config_path) {
     auto loaded = load_config(*options.config_path);
     if (!loaded) {
-      print(Level::Error, "config.parse_failed", {});
+      report(Level::Error, "config.parse_failed", {});
       return make_error("Configuration file parsing failed");
     }
     config = std::move(*loaded);

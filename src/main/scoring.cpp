@@ -142,10 +142,6 @@ fs::path find_root(const ScanContext& scan, const fs::path& executable) {
   return root;
 }
 
-void print(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
-  Console::print(level, Catalogue::text(key, args));
-}
-
 }  // namespace
 
 void score_green_folder(ScanContext& scan, const fs::path& folder) {
@@ -157,7 +153,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   DirectoryWalk walk(folder, 2);
   while (auto item = walk.next()) {
     if (!item->entry) {
-      if (!scan.list) print(Level::Warning, "file.access_failed", {{"error", item->error}});
+      if (!scan.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
       continue;
     }
     const DirEntry& entry = *item->entry;
@@ -165,14 +161,14 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     const auto name = from_wide_strict(entry.path.filename().native());
     if (!name || lower_extension(*name) != "exe") continue;
     if (scan.config && ignore.matches(entry.path, path_text(entry.path.filename()))) {
-      if (debug_enabled()) print(Level::Debug, "scan.ignore_in_config", {{"path", path_text(entry.path)}});
+      if (debug_enabled()) report_debug("scan.ignore_in_config", {{"path", path_text(entry.path)}});
       continue;
     }
 
     const std::uint64_t size = entry.is_symlink ? followed_file_size(entry.path).value_or(0) : entry.size;
     Candidate candidate = score_candidate(scan, entry.path, size);
     if (debug_enabled()) {
-      print(Level::Debug, "scan.score_calculation",
+      report_debug("scan.score_calculation",
             {{"file", *name},
              {"score", std::to_string(candidate.score)},
              {"details", format_score_details(candidate.details)}});
@@ -185,12 +181,12 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   }
 
   if (!best) {
-    if (!scan.list) print(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
+    if (!scan.list) report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
     scan.handled.insert(folder);
     return;
   }
   if (!scan.handled.insert(best_root)) {
-    if (debug_enabled()) print(Level::Debug, "scan.prune", {{"path", path_text(best_root)}});
+    if (debug_enabled()) report_debug("scan.prune", {{"path", path_text(best_root)}});
     return;
   }
   if (scan.install) run_install_scripts(scan, best_root);

@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 // " (999)" instead.
 constexpr int kLastNumber = 999;
 
-void print(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
-  Console::print(level, Catalogue::text(key, args));
-}
-
 // Prints the warning `key` and returns its text as the error.
 Error warn(std::string_view key, std::initializer_list<MessageArg> args) {
   std::string text = Catalogue::text(key, args);
@@ -72,7 +68,7 @@ std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::p
       if (file_exists(path_text(candidate))) return ShortcutIcon{path_text(candidate), index};
     }
   }
-  print(Level::Warning, "file.icon_not_found", {{"path", path}});
+  report(Level::Warning, "file.icon_not_found", {{"path", path}});
   return std::nullopt;
 }
 
@@ -105,7 +101,7 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable, const std
     destination = settings->dest;
   }
   if (!destination) {
-    Console::print(Level::Warning, Catalogue::text("config.miss_dest", {{"path", executable}}));
+    report(Level::Warning, "config.miss_dest", {{"path", executable}});
     return make_error("configuration missing `dest`");
   }
   fs::path folder = to_path(*destination);
@@ -144,7 +140,7 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable, const std
     if (file_exists(*rendered)) {
       spec.icon = ShortcutIcon{*rendered, 0};
     } else {
-      print(Level::Warning, "file.icon_not_found", {{"path", *rendered}});
+      report(Level::Warning, "file.icon_not_found", {{"path", *rendered}});
     }
   }
   if (!spec.icon) {
