@@ -1,5 +1,6 @@
 #include "main/scan.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -158,21 +159,36 @@ class Scanner {
     if (!scan_.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }
 
-  static bool has_direct_executable(const fs::path& folder) {
-    const auto listing = list_directory(folder);
-    if (!listing) return false;
-    for (const auto& entry : *listing) {
-      if (is_executable_name(entry.path) && followed_kind(entry) == FollowedKind::File) return true;
-    }
-    return false;
+  static bool has_executable(const std::vector<DirEntry>& listing) {
+    return std::any_of(listing.begin(), listing.end(), [](const DirEntry& entry) {
+      return is_executable_name(entry.path) && followed_kind(entry) == FollowedKind::File;
+    });
   }
 
-  // A folder without executables of its own that holds program folders.
-  static bool is_category(const fs::path& folder) {
+  static bool has_direct_executable(const fs::path& folder) {
     const auto listing = list_directory(folder);
-    if (!listing) return false;
-    for (const auto& entry : *listing) {
-      if (entry.is_real_directory() && (is_single_file_dir(entry.path) || is_green_dir(entry.path))) return true;
+    return listing && has_executable(*listing);
+  }
+
+  // A folder without executables of its own that holds program folders:
+  // directly, or inside sub-folders that are categories themselves, so
+  // that D:\Green\Office\Viewer makes both D:\Green and D:\Green\Office
+  // categories. Searched without recursion, however deep the tree.
+  static bool is_category(const fs::path& folder) {
+    std::vector<fs::path> pending{folder};
+    while (!pending.empty()) {
+      const fs::path current = std::move(pending.back());
+      pending.pop_back();
+      const auto listing = list_directory(current);
+      if (!listing || (current != folder && has_executable(*listing))) continue;
+      const std::size_t first_nested = pending.size();
+      for (const auto& entry : *listing) {
+        if (!entry.is_real_directory()) continue;
+        if (is_single_file_dir(entry.path) || is_green_dir(entry.path)) return true;
+        pending.push_back(entry.path);
+      }
+      // Keep listing order: the first sub-folder is examined first.
+      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_nested), pending.end());
     }
     return false;
   }

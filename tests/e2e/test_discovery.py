@@ -276,3 +276,26 @@ def test_bad_names_and_loops_do_not_stop_the_scan(pinwright, tree):
     listed = run.stdout.splitlines()
     assert winpath(good) in listed
     assert len(listed) == 2  # the badly named file is listed too, in whatever form Wine gives it
+
+
+def test_categories_of_categories(pinwright, tree):
+    viewer = tree.exe("green/Office/Viewer/viewer.exe", "gui_x64.exe")
+    tree.file("green/Office/Viewer/viewer.ini")
+    tool = tree.exe("green/Office/Tools/Deep/tool.exe", "gui_icon_x64.exe")
+    tree.file("green/Office/Tools/Deep/tool.dll")
+    run = pinwright(tree.win("green"), winpath(tree.folder("menu")))
+    out = lines(run.stdout)
+    for folder in ("green", "green/Office", "green/Office/Tools"):
+        assert line("info", f"[Category] {tree.win(folder)}") in out, run.stdout
+    assert line("success", f"[Create Shortcut] Fixture Suite => {winpath(viewer)}") in out
+    assert line("success", f"[Create Shortcut] tool => {winpath(tool)}") in out
+    assert not any("[Main program not recognized]" in l for l in out)
+
+
+def test_folder_without_programs_is_not_a_category(pinwright, tree):
+    tree.file("green/Docs/Manuals/guide.pdf")
+    tree.file("green/Docs/Notes/a.txt")
+    run = pinwright(tree.win("green/Docs"), winpath(tree.folder("menu")))
+    assert run.stdout == line("info", f"[Green] {tree.win('green/Docs')}") + line(
+        "warning", f"[Main program not recognized] {tree.win('green/Docs')}"
+    )
