@@ -107,14 +107,21 @@ bool is_single_file_dir(const fs::path& folder) {
   return executables > 0;
 }
 
-bool is_hybrid_dir(const fs::path& folder, const std::vector<std::string>& skip_list) {
-  const auto listing = list_directory(folder);
-  if (!listing) return false;
+IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list) {
   // An empty entry stands for "no configuration file" and matches nothing.
   std::vector<std::string> non_empty;
   std::copy_if(skip_list.begin(), skip_list.end(), std::back_inserter(non_empty),
                [](const std::string& entry) { return !entry.empty(); });
-  const IgnoreList skips(non_empty);
+  return IgnoreList(non_empty);
+}
+
+bool is_hybrid_dir(const fs::path& folder, const std::vector<std::string>& skip_list) {
+  return is_hybrid_dir(folder, hybrid_skip_list(skip_list));
+}
+
+bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips) {
+  const auto listing = list_directory(folder);
+  if (!listing) return false;
   int executables = 0;
   int icons = 0;
   int others = 0;

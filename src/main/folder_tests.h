@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "main/ignore_list.h"
+
 namespace pinwright {
 
 // Does `folder` look like a portable program's folder: an executable with
@@ -22,6 +24,11 @@ bool is_single_file_dir(const std::filesystem::path& folder);
 // `skip_list` (existing paths, or fragments of the entry's path) are not
 // counted; an empty skip entry matches nothing.
 bool is_hybrid_dir(const std::filesystem::path& folder, const std::vector<std::string>& skip_list);
+
+// The same with the skip list prepared once (see `hybrid_skip_list`), for
+// callers that test many folders.
+bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skip_list);
+IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list);
 
 // The extension of a file name after its last dot, ASCII-lowercased; empty
 // when there is none (a name whose only dot comes first has none).

@@ -61,8 +61,9 @@ class Scanner {
 
     system_folders_.assign(kSystemFolders.begin(), kSystemFolders.end());
     system_folders_.push_back(options.config_path.value_or(""));
-    skip_list_ = system_folders_;
-    if (scan_.config) skip_list_.insert(skip_list_.end(), scan_.config->ignore.begin(), scan_.config->ignore.end());
+    std::vector<std::string> skip_list = system_folders_;
+    if (scan_.config) skip_list.insert(skip_list.end(), scan_.config->ignore.begin(), scan_.config->ignore.end());
+    skip_list_ = hybrid_skip_list(skip_list);
   }
 
   void run() {
@@ -220,7 +221,7 @@ class Scanner {
   ScanContext scan_;
   IgnoreList ignore_;
   std::vector<std::string> system_folders_;
-  std::vector<std::string> skip_list_;
+  IgnoreList skip_list_;
 };
 
 }  // namespace
@@ -235,6 +236,9 @@ Result<void> scan(const ScanOptions& options) {
     }
     config = std::move(*loaded);
   }
+  // The walk, the folder tests and scoring look at the same folders again
+  // and again; each is read from the disk once while it is recent.
+  const ListingCache listings;
   Scanner scanner(options, std::move(config));
   scanner.run();
   return {};

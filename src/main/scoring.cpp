@@ -66,37 +66,51 @@ struct Candidate {
   ScoreDetails details;
 };
 
-Candidate score_candidate(const ScanContext& scan, const fs::path& executable, std::uint64_t size) {
+// Scores `executable`. The cheap evidence is gathered first; the icon and
+// the version resource (by far the dearest reads) are skipped when even
+// their points could not lift the candidate above `bar`, the score it must
+// beat. A skipped candidate comes back with no score at all. With `complete`
+// (for the Debug line) every component is evaluated.
+std::optional<Candidate> score_candidate(const ScanContext& scan, const fs::path& executable, std::uint64_t size,
+                                         int bar, bool complete) {
+  const auto& entries = scan.shortcuts();
+  const bool config_match = std::any_of(entries.begin(), entries.end(), [&](const Lnk& entry) {
+    return same_path_components(configured_target(entry, executable), executable);
+  });
+  const auto stem = from_wide_strict(executable.stem().native());
+  const auto folder_name = from_wide_strict(executable.parent_path().filename().native());
+  const bool name_match =
+      stem && folder_name && !executable.stem().empty() && !folder_name->empty() && names_match(*stem, *folder_name);
+  // The file's headers are read once for all three header facts.
+  const PeFacts facts = probe_pe_facts(executable);
+  const bool arch = facts.machine && machine_matches(*facts.machine, native_processor_architecture());
+  const int size_points = size >= kMebibyte ? static_cast<int>(std::min<std::uint64_t>(size / kMebibyte, kMaxSizePoints)) : 0;
+
+  int known = (config_match ? kConfigMatchPoints : 0) + (name_match ? kNameMatchPoints : 0) +
+              (facts.gui ? (*facts.gui ? kGuiPoints : kConsolePenalty) : 0) + (arch ? kArchitecturePoints : 0) +
+              (facts.certificate_table ? kSignaturePoints : 0) + size_points;
+  if (!complete && known + kIconPoints + kDescriptionPoints <= bar) return std::nullopt;
+  const bool icon = has_icon(executable);
+  known += icon ? kIconPoints : 0;
+  if (!complete && known + kDescriptionPoints <= bar) return std::nullopt;
+  const auto description_value = version_string(executable, "FileDescription");
+  const bool description = description_value && description_value->has_value();
+
+  // The details in the order of the scoring table.
   Candidate candidate{executable, 0, {}};
-  const auto add = [&](const char* component, int points) {
+  const auto add = [&](bool applies, const char* component, int points) {
+    if (!applies) return;
     candidate.score += points;
     candidate.details.emplace_back(component, points);
   };
-
-  const auto& entries = scan.shortcuts();
-  if (std::any_of(entries.begin(), entries.end(),
-                  [&](const Lnk& entry) { return same_path_components(configured_target(entry, executable), executable); })) {
-    add("config_match", kConfigMatchPoints);
-  }
-  const auto stem = from_wide_strict(executable.stem().native());
-  const auto folder_name = from_wide_strict(executable.parent_path().filename().native());
-  if (stem && folder_name && !executable.stem().empty() && !folder_name->empty() && names_match(*stem, *folder_name)) {
-    add("name_parent_match", kNameMatchPoints);
-  }
-  // The file's headers are read once for all three header facts.
-  const PeFacts facts = probe_pe_facts(executable);
-  if (facts.gui) add(*facts.gui ? "gui" : "gui_penalty", *facts.gui ? kGuiPoints : kConsolePenalty);
-  if (has_icon(executable)) add("icon", kIconPoints);
-  if (const auto description = version_string(executable, "FileDescription"); description && *description) {
-    add("description", kDescriptionPoints);
-  }
-  if (facts.machine && machine_matches(*facts.machine, native_processor_architecture())) {
-    add("arch", kArchitecturePoints);
-  }
-  if (facts.certificate_table) add("signature", kSignaturePoints);
-  if (size >= kMebibyte) {
-    add("size", static_cast<int>(std::min<std::uint64_t>(size / kMebibyte, kMaxSizePoints)));
-  }
+  add(config_match, "config_match", kConfigMatchPoints);
+  add(name_match, "name_parent_match", kNameMatchPoints);
+  if (facts.gui) add(true, *facts.gui ? "gui" : "gui_penalty", *facts.gui ? kGuiPoints : kConsolePenalty);
+  add(icon, "icon", kIconPoints);
+  add(description, "description", kDescriptionPoints);
+  add(arch, "arch", kArchitecturePoints);
+  add(facts.certificate_table, "signature", kSignaturePoints);
+  add(size_points > 0, "size", size_points);
   return candidate;
 }
 
@@ -166,7 +180,11 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     }
 
     const std::uint64_t size = entry.is_symlink ? followed_file_size(entry.path).value_or(0) : entry.size;
-    Candidate candidate = score_candidate(scan, entry.path, size);
+    // Only a score above the threshold and above the best so far counts.
+    const int bar = std::max(scan.threshold, best_score);
+    auto scored = score_candidate(scan, entry.path, size, bar, debug_enabled());
+    if (!scored) continue;
+    Candidate& candidate = *scored;
     if (debug_enabled()) {
       report_debug("scan.score_calculation",
             {{"file", *name},

@@ -1,6 +1,35 @@
 #include "utils/directory_walk.h"
 
+#include <algorithm>
+
 namespace pinwright {
+
+namespace {
+thread_local ListingCache* g_listing_cache = nullptr;
+}  // namespace
+
+ListingCache::ListingCache(std::size_t capacity) : capacity_(capacity), previous_(g_listing_cache) {
+  slots_.reserve(capacity_);
+  g_listing_cache = this;
+}
+
+ListingCache::~ListingCache() { g_listing_cache = previous_; }
+
+ListingCache* ListingCache::current() { return g_listing_cache; }
+
+const std::vector<DirEntry>* ListingCache::find(const std::filesystem::path& folder) {
+  const auto slot = std::find_if(slots_.begin(), slots_.end(),
+                                 [&](const Slot& s) { return s.folder == folder.native(); });
+  if (slot == slots_.end()) return nullptr;
+  std::rotate(slot, slot + 1, slots_.end());  // now the most recently used
+  return &slots_.back().listing;
+}
+
+void ListingCache::insert(const std::filesystem::path& folder, const std::vector<DirEntry>& listing) {
+  if (capacity_ == 0) return;
+  if (slots_.size() == capacity_) slots_.erase(slots_.begin());
+  slots_.push_back({folder.native(), listing});
+}
 
 FollowedKind followed_kind(const DirEntry& entry) {
   if (entry.is_symlink) return followed_kind(entry.path);

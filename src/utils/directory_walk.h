@@ -27,7 +27,38 @@ struct DirEntry {
 };
 
 // The entries of `folder` in the file system's order, without "." and "..".
+// While a ListingCache is alive, a folder listed recently is not read again.
 Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder);
+
+// Keeps the most recent folder listings of one thread, so that the steps of
+// one scan that look at the same folders (the walk, the folder tests,
+// scoring, the root climb) read each from the disk once. Holds at most
+// `capacity` listings, so memory stays flat however large the tree. Caches
+// nest: the innermost one is used. A folder that changes while it is cached
+// is seen as it was when first listed.
+class ListingCache {
+ public:
+  explicit ListingCache(std::size_t capacity = 64);
+  ~ListingCache();
+  ListingCache(const ListingCache&) = delete;
+  ListingCache& operator=(const ListingCache&) = delete;
+
+  // The cached listing of `folder`, or nullptr.
+  const std::vector<DirEntry>* find(const std::filesystem::path& folder);
+  void insert(const std::filesystem::path& folder, const std::vector<DirEntry>& listing);
+
+  // The cache in force on this thread, or nullptr.
+  static ListingCache* current();
+
+ private:
+  struct Slot {
+    std::filesystem::path::string_type folder;
+    std::vector<DirEntry> listing;
+  };
+  std::size_t capacity_;
+  std::vector<Slot> slots_;  // most recently used last
+  ListingCache* previous_;
+};
 
 // What `path` is once links are followed: a folder, a file, or nothing when
 // it does not exist or a link is broken.

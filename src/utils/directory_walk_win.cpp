@@ -44,7 +44,9 @@ UniqueHandle open_for_metadata(const std::filesystem::path& path) {
 
 }  // namespace
 
-Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder) {
+namespace {
+
+Result<std::vector<DirEntry>> read_directory(const std::filesystem::path& folder) {
   WIN32_FIND_DATAW data;
   const FindHandle find(FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                          nullptr, FIND_FIRST_EX_LARGE_FETCH));
@@ -66,6 +68,17 @@ Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder
     return make_error(path_text(folder) + ": " + win32_error_text(error));
   }
   return entries;
+}
+
+}  // namespace
+
+Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder) {
+  ListingCache* cache = ListingCache::current();
+  if (cache == nullptr) return read_directory(folder);
+  if (const auto* cached = cache->find(folder)) return *cached;
+  auto listing = read_directory(folder);
+  if (listing) cache->insert(folder, *listing);
+  return listing;
 }
 
 FollowedKind followed_kind(const std::filesystem::path& path) {

@@ -80,7 +80,7 @@ TEST(FolderTests, Hybrid) {
   for (const auto& c : cases) {
     TempFolder root;
     make(root.path(), c.entries);
-    EXPECT_EQ(is_hybrid_dir(root.path(), {}), c.hybrid) << *c.entries.begin() << " " << c.entries.size();
+    EXPECT_EQ(is_hybrid_dir(root.path(), std::vector<std::string>{}), c.hybrid) << *c.entries.begin() << " " << c.entries.size();
   }
 }
 
@@ -88,7 +88,7 @@ TEST(FolderTests, HybridSkipList) {
   TempFolder root;
   make(root.path(), {"a.exe", "notes.txt", "Backup/old.exe", "Backup/old.ini", "Tools/t.exe"});
   // notes.txt makes the share 0.5; skipping it by name fragment makes a hybrid.
-  EXPECT_FALSE(is_hybrid_dir(root.path(), {}));
+  EXPECT_FALSE(is_hybrid_dir(root.path(), std::vector<std::string>{}));
   EXPECT_TRUE(is_hybrid_dir(root.path(), {"NOTES"}));
   // An existing path matches only that very entry.
   const std::string notes = path_text(root / "notes.txt");
