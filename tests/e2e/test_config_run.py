@@ -345,3 +345,22 @@ def test_very_long_names_get_a_clear_line(pinwright, tree):
         line("success", f"[Create Shortcut] {name} => {winpath(exe)}"),
         line("error", f"[Create Shortcut] {winpath(exe)}"),
     )
+
+
+def test_another_programs_shortcut_is_replaced_only_when_all_numbers_are_taken(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    other = tree.exe("b/other.exe")
+    config = '[[shortcut]]\nexec = "%CurDir%\\{path}"\ndest = "%CurDir%\\menu"\nname = "Tool"\n'
+    run_config(pinwright, tree, config.replace("{path}", "b\\other.exe"))
+    taken = (tree.root / "menu" / "Tool.lnk").read_bytes()
+    for number in range(2, 1000):
+        (tree.root / "menu" / f"Tool ({number}).lnk").write_bytes(taken)
+    run = run_config(pinwright, tree, config.replace("{path}", "a\\app.exe"))
+    assert run.stdout == line("success", f"[Create Shortcut] Tool => {winpath(exe)}")
+    assert read_lnk(tree.root / "menu" / "Tool.lnk").target == winpath(exe)
+    assert read_lnk(tree.root / "menu" / "Tool (999).lnk").target == winpath(other)
+    # With one number free again, a third program takes it.
+    third = tree.exe("c/third.exe")
+    (tree.root / "menu" / "Tool (500).lnk").unlink()
+    run = run_config(pinwright, tree, config.replace("{path}", "c\\third.exe"))
+    assert run.stdout == line("success", f"[Create Shortcut] Tool (500) => {winpath(third)}")
