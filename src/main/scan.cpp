@@ -43,12 +43,11 @@ bool is_executable_name(const fs::path& path) {
 
 class Scanner {
  public:
-  Scanner(const ScanOptions& options, std::optional<ConfigInfo> config)
-      : ignore_(config ? IgnoreList(config->ignore) : IgnoreList()) {
+  Scanner(const ScanOptions& options, std::optional<ConfigInfo> config) {
     scan_.target = to_path(options.target);
     scan_.shortcut_folder = options.shortcut_folder;
-    const bool from_config_only_match = config && config->only_match;
-    scan_.only_match = options.only_match || from_config_only_match;
+    if (config) scan_.ignore = IgnoreList(config->ignore);
+    scan_.only_match = options.only_match || (config && config->only_match);
     scan_.install = options.install || (config && config->install);
     scan_.install_parallel = options.install_parallel || (config && config->install_parallel);
     scan_.use_filename = options.use_filename || (config && config->use_filename);
@@ -131,7 +130,7 @@ class Scanner {
   // dealt with already; each with its Debug line.
   bool is_filtered(const DirEntry& entry) const {
     if (is_system_folder(entry) ||
-        (scan_.config && ignore_.matches(entry.path, path_text(entry.path.filename())))) {
+        (scan_.config && scan_.ignore.matches(entry.path, path_text(entry.path.filename())))) {
       debug("scan.ignore", entry.path);
       return true;
     }
@@ -203,7 +202,7 @@ class Scanner {
     if (!listing) return;
     for (const auto& entry : *listing) {
       if (entry.is_directory || entry.is_symlink || !is_executable_name(entry.path)) continue;
-      if (scan_.config && ignore_.contains_any(path_text(entry.path.filename()))) {
+      if (scan_.config && scan_.ignore.contains_any(path_text(entry.path.filename()))) {
         debug("scan.ignore", entry.path);
         continue;
       }
@@ -219,7 +218,6 @@ class Scanner {
   }
 
   ScanContext scan_;
-  IgnoreList ignore_;
   std::vector<std::string> system_folders_;
   IgnoreList skip_list_;
 };

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "main/handled_directories.h"
+#include "main/ignore_list.h"
 
 namespace pinwright {
 
@@ -29,8 +30,8 @@ struct ScanContext {
   // A candidate is accepted only with a score above this.
   int threshold = 0;
 
-  // The configuration's `ignore` entries, prepared once (see ignore_filter.h).
-  std::vector<std::string> ignore;
+  // The configuration's `ignore` entries, resolved once for the scan.
+  IgnoreList ignore;
 
   HandledDirectories handled;
 

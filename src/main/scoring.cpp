@@ -159,7 +159,6 @@ fs::path find_root(const ScanContext& scan, const fs::path& executable) {
 }  // namespace
 
 void score_green_folder(ScanContext& scan, const fs::path& folder) {
-  const IgnoreList ignore(scan.config ? scan.config->ignore : std::vector<std::string>{});
   std::optional<Candidate> best;
   fs::path best_root;
   int best_score = 0;
@@ -174,7 +173,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     if (followed_kind(entry) != FollowedKind::File) continue;
     const auto name = from_wide_strict(entry.path.filename().native());
     if (!name || lower_extension(*name) != "exe") continue;
-    if (scan.config && ignore.matches(entry.path, path_text(entry.path.filename()))) {
+    if (scan.config && scan.ignore.matches(entry.path, path_text(entry.path.filename()))) {
       if (debug_enabled()) report_debug("scan.ignore_in_config", {{"path", path_text(entry.path)}});
       continue;
     }
