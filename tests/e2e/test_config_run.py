@@ -364,3 +364,16 @@ def test_another_programs_shortcut_is_replaced_only_when_all_numbers_are_taken(p
     (tree.root / "menu" / "Tool (500).lnk").unlink()
     run = run_config(pinwright, tree, config.replace("{path}", "c\\third.exe"))
     assert run.stdout == line("success", f"[Create Shortcut] Tool (500) => {winpath(third)}")
+
+
+@pytest.mark.parametrize(
+    "spec,index", [("app.ico#x", 0), ("app.ico # +5 ", 5), ("app.ico#+-3", 0), ("app.ico#-2", -2), ("app.ico#", 0),
+                   ("app.ico#99999999999", 0), ("app.ico", 0)]
+)
+def test_icon_index(pinwright, tree, spec, index):
+    tree.exe("a/app.exe")
+    tree.icon("a/app.ico")
+    run = run_config(pinwright, tree, f'[[shortcut]]\nexec = "%CurDir%\\a\\app.exe"\ndest = "%CurDir%"\nicon = "{spec}"\n')
+    assert run.returncode == 0 and "Success" in run.stdout
+    lnk = read_lnk(tree.root / "Fixture Suite.lnk")
+    assert (lnk.icon_location, lnk.icon_index) == (tree.win("a/app.ico"), index)
