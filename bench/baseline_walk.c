@@ -29,8 +29,8 @@ static void walk(const wchar_t* folder) {
   wchar_t pattern[32768];
   swprintf(pattern, 32768, L"%ls\\*", folder);
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileExW(pattern, FindExInfoBasic, &data, FindExSearchNameMatch, NULL,
-                                 FIND_FIRST_EX_LARGE_FETCH);
+  HANDLE find =
+      FindFirstFileExW(pattern, FindExInfoBasic, &data, FindExSearchNameMatch, NULL, FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) return;
   ++folders;
   do {

@@ -73,8 +73,7 @@ std::string fill_placeholders(std::string_view text, const std::vector<MessageAr
     if (close == std::string_view::npos) break;
     const auto name = text.substr(open + 2, close - open - 2);
     out.append(text, pos, open - pos);
-    const auto arg = std::find_if(args.begin(), args.end(),
-                                  [&](const MessageArg& a) { return a.first == name; });
+    const auto arg = std::find_if(args.begin(), args.end(), [&](const MessageArg& a) { return a.first == name; });
     if (arg != args.end()) {
       out += arg->second;
     } else {

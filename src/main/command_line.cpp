@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 class InvalidValue : public CLI::ParseError {
  public:
   InvalidValue(const std::string& value, const std::string& argument, const std::string& reason)
-      : CLI::ParseError("InvalidValue",
-                        "invalid value '" + value + "' for '" + argument + "': " + reason,
+      : CLI::ParseError("InvalidValue", "invalid value '" + value + "' for '" + argument + "': " + reason,
                         CLI::ExitCodes::ValidationError) {}
 };
 
@@ -124,7 +123,8 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   app.add_flag("-m,--only-match", cli.only_match, "Create shortcuts to match profiles");
   app.add_flag("-d,--create-dir", cli.create_dir, "Create parent directory");
   app.add_flag("-i,--install", cli.install, "Install program script");
-  app.add_flag("-p,--install-parallel", cli.install_parallel, "Run install scripts in parallel instead of sequentially");
+  app.add_flag("-p,--install-parallel", cli.install_parallel,
+               "Run install scripts in parallel instead of sequentially");
   app.add_flag("-l,--list", cli.list, "Only list program path");
   app.add_flag("-f,--use-filename", cli.use_filename, "Use original file name for shortcut");
   app.add_option("-r,--score-ratio", ratio_text, "Ratio (0.0~1.0) of max possible score to use as threshold")

@@ -17,18 +17,21 @@ struct LevelStyle {
 
 LevelStyle style_of(Level level) {
   switch (level) {
-    case Level::Info: return {"console.info", "36"};
-    case Level::Success: return {"console.success", "32"};
-    case Level::Warning: return {"console.warning", "33"};
-    case Level::Error: return {"console.error", "31"};
-    case Level::Debug: return {"console.debug", "35"};
+    case Level::Info:
+      return {"console.info", "36"};
+    case Level::Success:
+      return {"console.success", "32"};
+    case Level::Warning:
+      return {"console.warning", "33"};
+    case Level::Error:
+      return {"console.error", "31"};
+    case Level::Debug:
+      return {"console.debug", "35"};
   }
   return {"console.info", "36"};
 }
 
-bool is_set_to(const char* value, std::string_view expected) {
-  return value != nullptr && expected == value;
-}
+bool is_set_to(const char* value, std::string_view expected) { return value != nullptr && expected == value; }
 
 }  // namespace
 

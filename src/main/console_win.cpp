@@ -39,14 +39,14 @@ OutputKind classify_stdout() {
     DWORD mode = 0;
     GetConsoleMode(handle, &mode);
     return SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) ? OutputKind::Console
-                                                                              : OutputKind::ConsoleWithoutVt;
+                                                                             : OutputKind::ConsoleWithoutVt;
   }
   return is_msys_pty(handle) ? OutputKind::Pty : OutputKind::Other;
 }
 
 bool colour_on() {
-  static const bool on = decide_colour(
-      classify_stdout(), {std::getenv("CLICOLOR"), std::getenv("CLICOLOR_FORCE"), std::getenv("TERM")});
+  static const bool on =
+      decide_colour(classify_stdout(), {std::getenv("CLICOLOR"), std::getenv("CLICOLOR_FORCE"), std::getenv("TERM")});
   return on;
 }
 

@@ -21,14 +21,14 @@ bool is_one_of(std::string_view text, const std::array<std::string_view, N>& lis
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-constexpr std::array<std::string_view, 13> kDataExtensions = {
-    "dll", "pak", "ini", "json", "xml", "yaml", "dat", "cfg", "conf", "log", "reg", "key", "cupf"};
+constexpr std::array<std::string_view, 13> kDataExtensions = {"dll", "pak",  "ini", "json", "xml", "yaml", "dat",
+                                                              "cfg", "conf", "log", "reg",  "key", "cupf"};
 constexpr std::array<std::string_view, 3> kDocumentExtensions = {"txt", "md", "pdf"};
 constexpr std::array<std::string_view, 4> kDocumentStems = {"readme", "license", "eula", "changelog"};
-constexpr std::array<std::string_view, 10> kResourceFolders = {
-    "bin", "lib", "data", "program", "assets", "resources", "content", "modules", "plugins", "drivers"};
-constexpr std::array<std::string_view, 8> kNonProgramFolders = {
-    "bin", "program", "executables", "x64", "win64", "modules", "plugins", "drivers"};
+constexpr std::array<std::string_view, 10> kResourceFolders = {"bin",       "lib",     "data",    "program", "assets",
+                                                               "resources", "content", "modules", "plugins", "drivers"};
+constexpr std::array<std::string_view, 8> kNonProgramFolders = {"bin",   "program", "executables", "x64",
+                                                                "win64", "modules", "plugins",     "drivers"};
 
 // The hybrid test's limit on the share of files that are neither
 // executables nor icons.

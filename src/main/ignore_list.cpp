@@ -11,8 +11,8 @@ IgnoreList::IgnoreList(const std::vector<std::string>& entries) {
   entries_.reserve(entries.size());
   for (const auto& text : entries) {
     auto canonical = text.empty() ? make_error("") : canonical_path(to_path(text));
-    entries_.push_back({canonical ? std::optional<std::filesystem::path>(std::move(*canonical)) : std::nullopt,
-                        unicode_lower(text)});
+    entries_.push_back(
+        {canonical ? std::optional<std::filesystem::path>(std::move(*canonical)) : std::nullopt, unicode_lower(text)});
   }
 }
 

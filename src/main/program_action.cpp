@@ -11,9 +11,7 @@
 
 namespace pinwright {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root) {
   const auto listing = list_directory(root);

@@ -65,8 +65,7 @@ Result<void> configuration_only_run(const Cli& cli) {
       const std::filesystem::path program = to_path(entry.exec);
       (void)start_process(program, program.parent_path(), ProcessMode::Detached);
     }
-    const auto created =
-        create_shortcut(entry.exec, std::nullopt, &entry, &config->template_, cli.use_filename, false);
+    const auto created = create_shortcut(entry.exec, std::nullopt, &entry, &config->template_, cli.use_filename, false);
     if (created) {
       report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", entry.exec}});
     } else {

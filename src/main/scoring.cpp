@@ -56,9 +56,7 @@ std::uint16_t native_processor_architecture() {
   return architecture;
 }
 
-bool has_icon(const fs::path& executable) {
-  return ExtractIconExW(executable.c_str(), -1, nullptr, nullptr, 0) != 0;
-}
+bool has_icon(const fs::path& executable) { return ExtractIconExW(executable.c_str(), -1, nullptr, nullptr, 0) != 0; }
 
 struct Candidate {
   fs::path path;
@@ -84,7 +82,8 @@ std::optional<Candidate> score_candidate(const ScanContext& scan, const fs::path
   // The file's headers are read once for all three header facts.
   const PeFacts facts = probe_pe_facts(executable);
   const bool arch = facts.machine && machine_matches(*facts.machine, native_processor_architecture());
-  const int size_points = size >= kMebibyte ? static_cast<int>(std::min<std::uint64_t>(size / kMebibyte, kMaxSizePoints)) : 0;
+  const int size_points =
+      size >= kMebibyte ? static_cast<int>(std::min<std::uint64_t>(size / kMebibyte, kMaxSizePoints)) : 0;
 
   int known = (config_match ? kConfigMatchPoints : 0) + (name_match ? kNameMatchPoints : 0) +
               (facts.gui ? (*facts.gui ? kGuiPoints : kConsolePenalty) : 0) + (arch ? kArchitecturePoints : 0) +
@@ -185,10 +184,9 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     if (!scored) continue;
     Candidate& candidate = *scored;
     if (debug_enabled()) {
-      report_debug("scan.score_calculation",
-            {{"file", *name},
-             {"score", std::to_string(candidate.score)},
-             {"details", format_score_details(candidate.details)}});
+      report_debug("scan.score_calculation", {{"file", *name},
+                                              {"score", std::to_string(candidate.score)},
+                                              {"details", format_score_details(candidate.details)}});
     }
     // Only the best candidate's root is ever used, so only it is climbed to.
     if (candidate.score <= scan.threshold || candidate.score <= best_score) continue;

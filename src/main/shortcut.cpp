@@ -60,7 +60,8 @@ bool is_absolute_icon_path(std::string_view path) {
 std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::path& executable) {
   const auto hash = spec.find('#');
   const std::string path(trim_white_space(std::string_view(spec).substr(0, hash)));
-  const int index = hash == std::string::npos ? 0 : parse_icon_index(trim_white_space(std::string_view(spec).substr(hash + 1)));
+  const int index =
+      hash == std::string::npos ? 0 : parse_icon_index(trim_white_space(std::string_view(spec).substr(hash + 1)));
   if (is_absolute_icon_path(path)) {
     if (file_exists(path)) return ShortcutIcon{path, index};
   } else {
@@ -86,9 +87,9 @@ Slot slot_for(const fs::path& path, const std::string& executable) {
 
 }  // namespace
 
-Result<CreatedShortcut> create_shortcut(const std::string& executable, const std::optional<std::string>& shortcut_folder,
-                                        const Lnk* entry, const Template* settings, bool use_filename,
-                                        bool create_dir) {
+Result<CreatedShortcut> create_shortcut(const std::string& executable,
+                                        const std::optional<std::string>& shortcut_folder, const Lnk* entry,
+                                        const Template* settings, bool use_filename, bool create_dir) {
   if (!file_exists(executable)) return warn("file.not_found", {{"path", executable}});
   const fs::path program = to_path(executable);
 

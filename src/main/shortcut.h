@@ -19,8 +19,8 @@ struct CreatedShortcut {
 // `executable`, numbers the name when another program's shortcut has it,
 // and writes it. Prints its own warnings (missing file, no destination,
 // invalid name, icon not found); the caller prints success or failure.
-Result<CreatedShortcut> create_shortcut(const std::string& executable, const std::optional<std::string>& shortcut_folder,
-                                        const Lnk* entry, const Template* settings, bool use_filename,
-                                        bool create_dir);
+Result<CreatedShortcut> create_shortcut(const std::string& executable,
+                                        const std::optional<std::string>& shortcut_folder, const Lnk* entry,
+                                        const Template* settings, bool use_filename, bool create_dir);
 
 }  // namespace pinwright

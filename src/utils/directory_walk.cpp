@@ -18,8 +18,8 @@ ListingCache::~ListingCache() { g_listing_cache = previous_; }
 ListingCache* ListingCache::current() { return g_listing_cache; }
 
 const std::vector<DirEntry>* ListingCache::find(const std::filesystem::path& folder) {
-  const auto slot = std::find_if(slots_.begin(), slots_.end(),
-                                 [&](const Slot& s) { return s.folder == folder.native(); });
+  const auto slot =
+      std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.folder == folder.native(); });
   if (slot == slots_.end()) return nullptr;
   std::rotate(slot, slot + 1, slots_.end());  // now the most recently used
   return &slots_.back().listing;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "utils/text.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
 
@@ -15,22 +16,10 @@ constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-bool is_blank(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const char32_t c = next_code_point(text, pos);
-    const bool space = c == U' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-                       (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-                       c == 0x205F || c == 0x3000;
-    if (!space) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_valid_file_name(std::string_view name) {
-  if (is_blank(name)) return false;
+  if (trim_white_space(name).empty()) return false;
   std::size_t pos = 0;
   while (pos < name.size()) {
     if (is_control(next_code_point(name, pos))) return false;

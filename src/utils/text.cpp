@@ -114,9 +114,7 @@ std::optional<std::string> convert_utf16(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<std::string> utf16_to_utf8_strict(std::u16string_view text) {
-  return convert_utf16<true>(text);
-}
+std::optional<std::string> utf16_to_utf8_strict(std::u16string_view text) { return convert_utf16<true>(text); }
 
 std::string utf16_to_utf8_lossy(std::u16string_view text) { return *convert_utf16<false>(text); }
 
@@ -140,8 +138,6 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
 }
 
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace pinwright

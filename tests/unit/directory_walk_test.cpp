@@ -24,8 +24,7 @@ struct Walked {
   std::vector<std::string> errors;
 };
 
-Walked walk(const fs::path& root, std::optional<int> max_depth = std::nullopt,
-            const std::string& skip = "") {
+Walked walk(const fs::path& root, std::optional<int> max_depth = std::nullopt, const std::string& skip = "") {
   Walked walked;
   DirectoryWalk walker(root, max_depth);
   while (auto item = walker.next()) {

@@ -7,14 +7,12 @@ namespace {
 
 TEST(IsValidFileName, Cases) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"Tool", true},         {"Tool (beta)", true},  {"绿色工具", true},   {"CONSOLE", true},
-      {"COM0", true},         {" CON", true},         {"a.b.c", true},      {".hidden", true},
-      {"", false},            {"   ", false},         {"\u3000", false},    {"Tool: Pro", false},
-      {"Tool Pro.", false},   {"Tool ", false},       {"aux", false},       {"con.txt", false},
-      {"Lpt3", false},        {"nul.tar.gz", false},  {"COM9", false},      {"a/b", false},
-      {"..\\evil", false},    {"..", false},          {"a\tb", false},      {"a\x7f", false},
-      {"a\u0085b", false},    {"what?", false},       {"a*", false},        {"\"q\"", false},
-      {"a|b", false},         {"<x>", false},
+      {"Tool", true},      {"Tool (beta)", true}, {"绿色工具", true},    {"CONSOLE", true}, {"COM0", true},
+      {" CON", true},      {"a.b.c", true},       {".hidden", true},     {"", false},       {"   ", false},
+      {"\u3000", false},   {"Tool: Pro", false},  {"Tool Pro.", false},  {"Tool ", false},  {"aux", false},
+      {"con.txt", false},  {"Lpt3", false},       {"nul.tar.gz", false}, {"COM9", false},   {"a/b", false},
+      {"..\\evil", false}, {"..", false},         {"a\tb", false},       {"a\x7f", false},  {"a\u0085b", false},
+      {"what?", false},    {"a*", false},         {"\"q\"", false},      {"a|b", false},    {"<x>", false},
   };
   for (const auto& [name, valid] : cases) EXPECT_EQ(is_valid_file_name(name), valid) << name;
 }

@@ -69,18 +69,19 @@ TEST(FolderTests, Hybrid) {
     bool hybrid;
   };
   const Case cases[] = {
-      {{"tool.exe", "readme.txt", "Sub/x.exe", "Sub/x.ini"}, false},   // other share 0.5
+      {{"tool.exe", "readme.txt", "Sub/x.exe", "Sub/x.ini"}, false},  // other share 0.5
       {{"a.exe", "b.exe", "a.ico", "Sub/x.exe", "Sub/x.ini"}, true},  // share 0, one program folder
-      {{"a.exe", "b.exe", "c.exe", "notes.txt", "Sub/x.exe"}, true},   // 0.25, single-file sub-folder
-      {{"a.exe", "Sub/", "Other/notes.txt"}, false},                   // no program sub-folder
+      {{"a.exe", "b.exe", "c.exe", "notes.txt", "Sub/x.exe"}, true},  // 0.25, single-file sub-folder
+      {{"a.exe", "Sub/", "Other/notes.txt"}, false},                  // no program sub-folder
       {{"a.exe", "b.txt", "c.txt", "Sub/x.exe"}, false},
-      {{"Sub/x.exe", "Sub/x.ini"}, false},                             // no executable of its own
-      {{"a.exe", "b.exe"}, false},                                     // no sub-folder
+      {{"Sub/x.exe", "Sub/x.ini"}, false},  // no executable of its own
+      {{"a.exe", "b.exe"}, false},          // no sub-folder
   };
   for (const auto& c : cases) {
     TempFolder root;
     make(root.path(), c.entries);
-    EXPECT_EQ(is_hybrid_dir(root.path(), std::vector<std::string>{}), c.hybrid) << *c.entries.begin() << " " << c.entries.size();
+    EXPECT_EQ(is_hybrid_dir(root.path(), std::vector<std::string>{}), c.hybrid)
+        << *c.entries.begin() << " " << c.entries.size();
   }
 }
 

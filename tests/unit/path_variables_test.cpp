@@ -7,8 +7,7 @@ namespace {
 
 TEST(ExpandWithTable, Cases) {
   const VariableTable table = {
-      {"Desktop", "C:\\Users\\me\\Desktop"}, {"A", "1"}, {"B", "2"}, {"Loop", "%Desktop%"},
-      {"Ünï", "u"}, {"EMPTY", ""},
+      {"Desktop", "C:\\Users\\me\\Desktop"}, {"A", "1"}, {"B", "2"}, {"Loop", "%Desktop%"}, {"Ünï", "u"}, {"EMPTY", ""},
   };
   struct Case {
     std::string_view text;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 
 #include "utils/known_folders.h"
 #include "utils/path_variables.h"
@@ -70,8 +70,8 @@ TEST(VariableTable, EnvironmentVariablesFollowAndNeverOverride) {
   _wputenv_s(L"Desktop", L"not this");
   const VariableTable table = build_variable_table(std::nullopt);
   EXPECT_EQ(*value_of(table, "PINWRIGHT_TEST_VARIABLE"), "值 %Desktop%");
-  EXPECT_EQ(*value_of(table, "Desktop"), *get_known_folder({0xB4BFCC3A, 0xDB2C, 0x424C,
-                                                             {0xB0, 0x29, 0x7F, 0xE9, 0x9A, 0x87, 0xC6, 0x41}}));
+  EXPECT_EQ(*value_of(table, "Desktop"),
+            *get_known_folder({0xB4BFCC3A, 0xDB2C, 0x424C, {0xB0, 0x29, 0x7F, 0xE9, 0x9A, 0x87, 0xC6, 0x41}}));
   // The value of a variable is never expanded again.
   EXPECT_EQ(expand_path_variables("%pinwright_test_variable%"), "值 %Desktop%");
   EXPECT_EQ(expand_path_variables("%windir%"), path_text(std::filesystem::path(_wgetenv(L"windir"))));

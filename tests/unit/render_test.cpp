@@ -58,13 +58,14 @@ TEST(BuildTemplateContext, EachSourceFailsAlone) {
 
   const TemplateContext missing = build_template_context(fixture("no such file.exe"));
   EXPECT_EQ(missing.at("stem"), "no such file");
-  for (const char* name : {"size", "size_kb", "create_time", "arch", "version"}) EXPECT_EQ(missing.at(name), "") << name;
+  for (const char* name : {"size", "size_kb", "create_time", "arch", "version"})
+    EXPECT_EQ(missing.at(name), "") << name;
 }
 
 TEST(RenderTemplate, DefaultNameTemplateOnRealPrograms) {
   const std::pair<const char*, const char*> cases[] = {
-      {"gui_x64.exe", "Fixture Suite"},          // the product name
-      {"console_x64.exe", "console_x64"},        // no version resource: the stem
+      {"gui_x64.exe", "Fixture Suite"},                      // the product name
+      {"console_x64.exe", "console_x64"},                    // no version resource: the stem
       {"translation_zh_first.exe", "translation_zh_first"},  // only the first translation counts
   };
   for (const auto& [file, name] : cases) {

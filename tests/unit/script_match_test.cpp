@@ -7,9 +7,10 @@ namespace {
 
 TEST(InstallScripts, BuiltInNames) {
   const std::pair<const char*, bool> cases[] = {
-      {"Setup.CMD", true},      {"setup.bat", true},      {"my-install.bat", true}, {"INSTALL.cmd", true},
-      {"绿化.cmd", true},        {"绿化.cmd.txt", true},    {"一键绿化.BAT", true},     {"install.bat.bak", false},
-      {"setup.exe", false},     {"readme.txt", false},    {"uninstall.cmd", false},  {"绿化.exe", false},      {"Uninstall.BAT", false}, {"uninstall-setup.bat", true},
+      {"Setup.CMD", true},      {"setup.bat", true},           {"my-install.bat", true}, {"INSTALL.cmd", true},
+      {"绿化.cmd", true},       {"绿化.cmd.txt", true},        {"一键绿化.BAT", true},   {"install.bat.bak", false},
+      {"setup.exe", false},     {"readme.txt", false},         {"uninstall.cmd", false}, {"绿化.exe", false},
+      {"Uninstall.BAT", false}, {"uninstall-setup.bat", true},
   };
   for (const auto& [name, script] : cases) EXPECT_EQ(is_install_script(name, "", {}), script) << name;
 }

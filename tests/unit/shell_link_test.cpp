@@ -12,7 +12,6 @@
 namespace pinwright {
 namespace {
 
-
 class ShellLinkTest : public ::testing::Test {
  protected:
   // Wine's ShellLink keeps a target only in the ANSI code page, so the

@@ -18,7 +18,9 @@ TEST(Utf, UnpairedSurrogates) {
   const std::u16string high_at_end = {u'a', 0xD83D};
   EXPECT_FALSE(utf16_to_utf8_strict(lone_high));
   EXPECT_FALSE(utf16_to_utf8_strict(lone_low));
-  EXPECT_EQ(utf16_to_utf8_lossy(lone_high), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf16_to_utf8_lossy(lone_high),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(utf16_to_utf8_lossy(high_at_end), "a\xEF\xBF\xBD");
 }
 
@@ -28,7 +30,9 @@ TEST(Utf, Utf8Validation) {
   EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // surrogate
   EXPECT_FALSE(is_valid_utf8("\xE4\xB8"));          // truncated
   EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
-  EXPECT_EQ(utf8_to_utf16("a\xFF" "b"), std::u16string(u"a\uFFFDb"));
+  EXPECT_EQ(utf8_to_utf16("a\xFF"
+                          "b"),
+            std::u16string(u"a\uFFFDb"));
 }
 
 TEST(AsciiCase, OnlyAsciiLettersChange) {

@@ -13,8 +13,8 @@
 #define WIN32_LEAN_AND_MEAN
 #define UNICODE
 #define _UNICODE
-#include <windows.h>
 #include <wchar.h>
+#include <windows.h>
 
 static wchar_t* join_command_line(int argc, wchar_t** argv, int first) {
   size_t size = 1;
