@@ -1,5 +1,7 @@
 """The configuration-only run: shortcuts described by a configuration file alone."""
 
+import subprocess
+
 import pytest
 
 from conftest import BUILD, line, winpath
@@ -377,3 +379,44 @@ def test_icon_index(pinwright, tree, spec, index):
     assert run.returncode == 0 and "Success" in run.stdout
     lnk = read_lnk(tree.root / "Fixture Suite.lnk")
     assert (lnk.icon_location, lnk.icon_index) == (tree.win("a/app.ico"), index)
+
+
+def lnkinfo(path):
+    """The fields that liblnk's lnkinfo reads from a shortcut."""
+    output = subprocess.run(["lnkinfo", str(path)], capture_output=True, check=True).stdout.decode("utf-8")
+    fields = {}
+    for text in output.splitlines():
+        key, sep, value = text.strip().partition(":")
+        if sep and key.strip() not in fields:
+            fields[key.strip()] = value.strip()
+    return fields
+
+
+def test_liblnk_reads_what_was_written(pinwright, tree):
+    exe = tree.exe("Apps/tool.exe")
+    tree.icon("Apps/tool.ico")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[[shortcut]]
+exec = "%CurDir%\\Apps\\tool.exe"
+dest = "%CurDir%"
+name = "Tool"
+icon = "tool.ico#3"
+args = "--fast"
+work_dir = "%CurDir%\\Apps"
+comment = "A tool"
+window_state = "maximized"
+""",
+    )
+    assert run.returncode == 0
+    fields = lnkinfo(tree.root / "Tool.lnk")
+    assert fields["Local path"] == winpath(exe)
+    assert fields["Icon location"] == tree.win("Apps/tool.ico")
+    assert fields["Icon index"] == "3"
+    assert fields["Command line arguments"] == "--fast"
+    assert fields["Working directory"] == tree.win("Apps")
+    assert fields["Description"] == "A tool"
+    # lnkinfo 20181227 prints the show command wrongly: read the header itself.
+    assert read_lnk(tree.root / "Tool.lnk").show_command == 3
