@@ -1,8 +1,13 @@
 """Console lines: format, labels in three languages, colours, the final error line."""
 
+import re
+import shlex
+import subprocess
+import tempfile
+
 import pytest
 
-from conftest import EXE, winpath
+from conftest import EXE, wine_env, winpath
 
 ESC = "\x1b"
 PARSE_FAILED = {
@@ -81,3 +86,35 @@ def test_debug_lines_only_with_the_switch(pinwright, tmp_path):
     assert "Enabled escape" not in without.stdout
     zh = pinwright("--config", winpath(config), "--debug", locale="zh-TW")
     assert zh.stdout.startswith("  調試      已開啟轉義\n")
+
+
+def run_in_console(wine_env_extra, args, locale="en"):
+    """Runs pinwright.exe on a terminal (script(1) provides one), so that Wine
+    gives it a real console: the lines go through the console, not a pipe."""
+    command = shlex.join(["wine", str(EXE), *args])
+    with tempfile.TemporaryFile() as out:
+        process = subprocess.Popen(
+            ["script", "-q", "-e", "-c", command, "/dev/null"],
+            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, env=wine_env(locale, wine_env_extra),
+        )
+        returncode = process.wait(timeout=120)
+        out.seek(0)
+        text = out.read().decode("utf-8")
+    # The console's own cursor and line-end sequences are not the program's.
+    text = re.sub(r"\x1b\[\?25[lh]", "", text).replace("\r", "")
+    text = "".join(l for l in text.splitlines(keepends=True) if not l.startswith("wine: "))
+    return returncode, text
+
+
+@pytest.mark.parametrize(
+    "locale,env,expected",
+    [
+        ("zh-CN", {}, f"  {ESC}[31m错误{ESC}[0m      配置文件解析失败\n"),
+        ("zh-TW", {"CLICOLOR": "0"}, "  錯誤      設定檔解析失敗\n"),
+        ("en", {}, COLOURED),
+    ],
+)
+def test_console_window_gets_unicode_and_colours(wine, broken_config, locale, env, expected):
+    returncode, text = run_in_console(env, ["--config", broken_config], locale)
+    assert returncode == 1
+    assert text == expected + "Error: Configuration file parsing failed\n"
