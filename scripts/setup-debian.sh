@@ -13,7 +13,7 @@ packages=(
   unicode-data
   python3 python3-pytest
   liblnk-utils osslsigncode openssl time
-  locales
+  locales bsdutils
 )
 
 sudo=""
