@@ -109,29 +109,30 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   Cli cli;
   std::string ratio_text;
   CLI::App app{"Pinwright " + std::string(kVersion) + ": shortcuts for portable programs", program};
-  app.set_help_flag("-h,--help", "Print help");
-  app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
   app.add_option("TARGET_PATH", cli.targetPath, "Program Path")
       ->type_name("")
-      ->check(path_check(PathKind::Directory, "TARGET_PATH", &invalid_unicode));
+      ->transform(path_check(PathKind::Directory, "TARGET_PATH", &invalid_unicode));
   app.add_option("LNK_PATH", cli.lnkPath, "Shortcut Path")
       ->type_name("")
-      ->check(path_check(PathKind::Directory, "LNK_PATH", &invalid_unicode));
+      ->transform(path_check(PathKind::Directory, "LNK_PATH", &invalid_unicode));
   app.add_option("-c,--config", cli.config, "Config Path")
       ->type_name("CONFIG")
-      ->check(path_check(PathKind::File, "--config <CONFIG>", &invalid_unicode));
-  app.add_flag("-m,--only-match", cli.only_match, "Create shortcuts to match profiles");
-  app.add_flag("-d,--create-dir", cli.create_dir, "Create parent directory");
-  app.add_flag("-i,--install", cli.install, "Install program script");
-  app.add_flag("-p,--install-parallel", cli.install_parallel,
-               "Run install scripts in parallel instead of sequentially");
-  app.add_flag("-l,--list", cli.list, "Only list program path");
-  app.add_flag("-f,--use-filename", cli.use_filename, "Use original file name for shortcut");
+      ->transform(path_check(PathKind::File, "--config <CONFIG>", &invalid_unicode));
+  app.add_flag("-m,--only-match", cli.only_match, "Create shortcuts to match profiles")->disable_flag_override();
+  app.add_flag("-d,--create-dir", cli.create_dir, "Create parent directory")->disable_flag_override();
+  app.add_flag("-i,--install", cli.install, "Install program script")->disable_flag_override();
+  app.add_flag("-p,--install-parallel", cli.install_parallel, "Run install scripts in parallel instead of sequentially")
+      ->disable_flag_override();
+  app.add_flag("-l,--list", cli.list, "Only list program path")->disable_flag_override();
+  app.add_flag("-f,--use-filename", cli.use_filename, "Use original file name for shortcut")->disable_flag_override();
   app.add_option("-r,--score-ratio", ratio_text, "Ratio (0.0~1.0) of max possible score to use as threshold")
       ->type_name("SCORE_RATIO")
       ->check(ratio_check("--score-ratio <SCORE_RATIO>"));
-  app.add_flag("--debug", cli.debug, "Debug model");
-  app.add_flag("-s,--start", cli.start, "Run program");
+  app.add_flag("--debug", cli.debug, "Debug model")->disable_flag_override();
+  app.add_flag("-s,--start", cli.start, "Run program")->disable_flag_override();
+  // Version and help come last, as in the help text.
+  app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
+  app.set_help_flag("-h,--help", "Print help");
   app.failure_message([program](const CLI::App*, const CLI::Error& e) {
     return "error: " + std::string(e.what()) + "\n\n" + usage_line(program) +
            "\n\nFor more information, try '--help'.\n";

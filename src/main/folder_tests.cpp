@@ -78,7 +78,7 @@ bool is_green_dir(const fs::path& folder) {
   if (executables > 0 && (has_data_file || has_resource_folder || has_document)) return true;
   if (executables < 2) return false;
   // A root such as D:\ has no name of its own and passes.
-  const auto own_name = from_wide_strict(folder.filename().native());
+  const auto own_name = from_wide_strict(final_name(folder).native());
   return !own_name || !is_one_of(ascii_lower(*own_name), kNonProgramFolders);
 }
 
@@ -93,11 +93,10 @@ bool is_single_file_dir(const fs::path& folder) {
       case FollowedKind::Directory:
         return false;
       case FollowedKind::File: {
-        const auto name = name_of(entry);
-        const std::string extension = name ? lower_extension(*name) : std::string();
+        const std::string extension = lower_extension_of(entry.path).value_or("");
         if (extension == "exe") {
           ++executables;
-        } else if (extension != "ico" || !name) {
+        } else if (extension != "ico") {
           return false;
         }
         break;
@@ -135,8 +134,7 @@ bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips) {
         sub_folders.push_back(entry.path);
         break;
       case FollowedKind::File: {
-        const auto name = name_of(entry);
-        const std::string extension = name ? lower_extension(*name) : std::string();
+        const std::string extension = lower_extension_of(entry.path).value_or("");
         if (extension == "exe") {
           ++executables;
         } else if (extension == "ico") {

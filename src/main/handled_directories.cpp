@@ -1,5 +1,7 @@
 #include "main/handled_directories.h"
 
+#include <algorithm>
+
 namespace pinwright {
 
 namespace {
@@ -10,7 +12,12 @@ namespace {
 template <typename Visit>
 bool for_each_prefix_key(const std::filesystem::path& path, Visit visit) {
   std::filesystem::path::string_type key;
-  for (const auto& component : path) {
+  // "D:/Apps" and "D:\Apps" are the same folder. (make_preferred would say
+  // so, but not every standard library makes it do so on Windows.)
+  std::filesystem::path::string_type text = path.native();
+  std::replace(text.begin(), text.end(), std::filesystem::path::value_type{'/'},
+               std::filesystem::path::preferred_separator);
+  for (const auto& component : std::filesystem::path(text)) {
     if (component.empty()) continue;  // a trailing separator
     key += component.native();
     key += std::filesystem::path::value_type{};

@@ -34,12 +34,9 @@ void debug(std::string_view key, const fs::path& path) {
   if (debug_enabled()) report_debug(key, {{"path", path_text(path)}});
 }
 
-std::optional<std::string> name_text(const fs::path& path) { return from_wide_strict(path.filename().native()); }
+std::optional<std::string> name_text(const fs::path& path) { return from_wide_strict(final_name(path).native()); }
 
-bool is_executable_name(const fs::path& path) {
-  const auto name = name_text(path);
-  return name && lower_extension(*name) == "exe";
-}
+bool is_executable_name(const fs::path& path) { return lower_extension_of(path) == "exe"; }
 
 class Scanner {
  public:
@@ -130,7 +127,7 @@ class Scanner {
   // dealt with already; each with its Debug line.
   bool is_filtered(const DirEntry& entry) const {
     if (is_system_folder(entry) ||
-        (scan_.config && scan_.ignore.matches(entry.path, path_text(entry.path.filename())))) {
+        (scan_.config && scan_.ignore.matches(entry.path, path_text(final_name(entry.path))))) {
       debug("scan.ignore", entry.path);
       return true;
     }

@@ -119,14 +119,15 @@ bool holds_root_marker(const fs::path& folder) {
   const auto listing = list_directory(folder);
   if (!listing) return false;
   for (const auto& entry : *listing) {
-    const auto name = from_wide_strict(entry.path.filename().native());
-    if (!name) continue;
     switch (followed_kind(entry)) {
       case FollowedKind::File:
-        if (is_one_of(lower_extension(*name), kMarkerExtensions)) return true;
+        if (is_one_of(lower_extension_of(entry.path).value_or(""), kMarkerExtensions)) return true;
         break;
       case FollowedKind::Directory:
-        if (is_one_of(ascii_lower(*name), kMarkerFolders)) return true;
+        if (const auto name = from_wide_strict(entry.path.filename().native());
+            name && is_one_of(ascii_lower(*name), kMarkerFolders)) {
+          return true;
+        }
         break;
       case FollowedKind::Missing:
         break;
@@ -147,7 +148,7 @@ fs::path find_root(const ScanContext& scan, const fs::path& executable) {
     if (same_path_components(current, scan.target) || !current.has_parent_path()) break;
     const fs::path parent = current.parent_path();
     if (same_path_components(parent, scan.target) || !parent.has_relative_path()) break;
-    const std::string name = ascii_lower(path_text(current.filename()));
+    const std::string name = ascii_lower(path_text(final_name(current)));
     if (!holds_root_marker(parent) && !is_one_of(name, kPassThroughFolders)) break;
     current = parent;
     root = parent;
@@ -169,9 +170,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
       continue;
     }
     const DirEntry& entry = *item->entry;
-    if (followed_kind(entry) != FollowedKind::File) continue;
-    const auto name = from_wide_strict(entry.path.filename().native());
-    if (!name || lower_extension(*name) != "exe") continue;
+    if (followed_kind(entry) != FollowedKind::File || lower_extension_of(entry.path) != "exe") continue;
     if (scan.config && scan.ignore.matches(entry.path, path_text(entry.path.filename()))) {
       if (debug_enabled()) report_debug("scan.ignore_in_config", {{"path", path_text(entry.path)}});
       continue;
@@ -184,7 +183,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     if (!scored) continue;
     Candidate& candidate = *scored;
     if (debug_enabled()) {
-      report_debug("scan.score_calculation", {{"file", *name},
+      report_debug("scan.score_calculation", {{"file", path_text(entry.path.filename())},
                                               {"score", std::to_string(candidate.score)},
                                               {"details", format_score_details(candidate.details)}});
     }

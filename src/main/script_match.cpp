@@ -39,7 +39,8 @@ bool is_install_script(std::string_view name, std::string_view path, const std::
   for (const auto ending : kScriptEndings) {
     // "uninstall.cmd" ends in "install.cmd" too, but is the opposite of
     // what the user asked for.
-    if (ends_with(lowered, ending) && !ends_with(lowered, std::string("un") + std::string(ending))) return true;
+    const bool uninstall = ending.substr(0, 7) == "install" && ends_with(lowered, "un" + std::string(ending));
+    if (ends_with(lowered, ending) && !uninstall) return true;
   }
   for (const auto part : kScriptNameParts) {
     if (contains(lowered, part)) return true;

@@ -12,7 +12,6 @@
 #include "utils/shell_link.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
-#include "utils/win_error.h"
 #include "utils/win_text.h"
 
 namespace pinwright {
@@ -74,15 +73,22 @@ std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::p
   return std::nullopt;
 }
 
-// Whether the .lnk file at `path` is free for a shortcut to `executable`:
-// nothing there, a file that is not a readable shortcut, or a shortcut to
-// the same program (letter case aside).
-enum class Slot { Free, Ours, Taken };
+// What is at the .lnk path `path` for a shortcut to `executable`: nothing,
+// a shortcut to the same program (letter case aside, the program written
+// as given or as an absolute path), another program's shortcut, or a file
+// whose target cannot be read.
+enum class Slot { Free, Ours, Taken, Unreadable };
 Slot slot_for(const fs::path& path, const std::string& executable) {
   if (followed_kind(path) == FollowedKind::Missing) return Slot::Free;
   const auto target = read_shortcut_target(path_text(path));
-  if (!target) return Slot::Free;
-  return ascii_lower(*target) == ascii_lower(executable) ? Slot::Ours : Slot::Taken;
+  if (!target) return Slot::Unreadable;
+  const std::string stored = ascii_lower(*target);
+  if (stored == ascii_lower(executable)) return Slot::Ours;
+  // The shell stores a relative program as an absolute path; without this,
+  // every run with a relative `exec` would add yet another numbered copy.
+  std::error_code error;
+  const fs::path absolute = fs::absolute(to_path(executable), error);
+  return !error && stored == ascii_lower(path_text(absolute)) ? Slot::Ours : Slot::Taken;
 }
 
 }  // namespace
@@ -110,9 +116,10 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable,
   if (create_dir && program.has_parent_path() && program.parent_path().has_filename()) {
     folder /= program.parent_path().filename();
   }
-  if (std::error_code error; !fs::is_directory(folder, error)) {
+  // An empty destination is the working folder itself: nothing to create.
+  if (std::error_code error; !folder.empty() && !fs::is_directory(folder, error)) {
     fs::create_directories(folder, error);
-    if (error) return make_error(win32_error_text(static_cast<DWORD>(error.value())));
+    if (error) return make_error(error.message());
   }
 
   // Name.
@@ -168,11 +175,13 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable,
   // File name: ours if free or already ours, else the first free number.
   fs::path path = folder / to_path(name + ".lnk");
   std::string final_name = name;
+  // The plain name is ours unless another program's shortcut has it; a
+  // numbered name must be free or already ours.
   if (slot_for(path, executable) == Slot::Taken) {
     for (int number = 2; number <= kLastNumber; ++number) {
       const std::string numbered = name + " (" + std::to_string(number) + ")";
       const fs::path candidate = folder / to_path(numbered + ".lnk");
-      if (slot_for(candidate, executable) != Slot::Taken) {
+      if (const Slot slot = slot_for(candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
         path = candidate;
         final_name = numbered;
         break;

@@ -31,7 +31,9 @@ std::optional<FixedFileVersion> file_version_of(const Result<VersionBlock>& bloc
 std::optional<DateTime> local_time(const FILETIME& time) {
   SYSTEMTIME utc;
   SYSTEMTIME local;
-  if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+  TIME_ZONE_INFORMATION zone;
+  if (!FileTimeToSystemTime(&time, &utc) || !GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone) ||
+      !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) {
     return std::nullopt;
   }
   return DateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};

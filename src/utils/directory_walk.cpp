@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "utils/text.h"
+#include "utils/win_text.h"
+
 namespace pinwright {
 
 namespace {
@@ -29,6 +32,20 @@ void ListingCache::insert(const std::filesystem::path& folder, const std::vector
   if (capacity_ == 0) return;
   if (slots_.size() == capacity_) slots_.erase(slots_.begin());
   slots_.push_back({folder.native(), listing});
+}
+
+std::filesystem::path final_name(const std::filesystem::path& path) {
+  if (!path.has_filename() && path.has_relative_path()) return path.parent_path().filename();
+  return path.filename();
+}
+
+std::optional<std::string> lower_extension_of(const std::filesystem::path& path) {
+  const auto name = path.filename().native();
+  const auto dot = name.rfind(L'.');
+  if (dot == std::wstring::npos || dot == 0) return std::string();
+  auto extension = from_wide_strict(std::wstring_view(name).substr(dot + 1));
+  if (!extension) return std::nullopt;
+  return ascii_lower(*extension);
 }
 
 FollowedKind followed_kind(const DirEntry& entry) {

@@ -26,6 +26,16 @@ struct DirEntry {
   std::filesystem::path name() const { return path.filename(); }
 };
 
+// The last name in `path`, trailing separators skipped ("D:\Green\" gives
+// Green); empty for a root or an empty path.
+std::filesystem::path final_name(const std::filesystem::path& path);
+
+// The extension of `path`'s file name, after its last dot (a name whose only
+// dot comes first has none), ASCII-lowercased; empty when there is none.
+// Nothing when the extension itself is not valid Unicode, whatever the rest
+// of the name is.
+std::optional<std::string> lower_extension_of(const std::filesystem::path& path);
+
 // The entries of `folder` in the file system's order, without "." and "..".
 // While a ListingCache is alive, a folder listed recently is not read again.
 Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder);

@@ -51,7 +51,11 @@ Result<std::vector<DirEntry>> read_directory(const std::filesystem::path& folder
   const FindHandle find(FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                          nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (find.get() == INVALID_HANDLE_VALUE) {
-    return make_error(path_text(folder) + ": " + win32_error_text(GetLastError()));
+    // Only an empty drive root has not even "." and "..".
+    if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+      return make_error(path_text(folder) + ": " + win32_error_text(error));
+    }
+    return std::vector<DirEntry>{};
   }
   std::vector<DirEntry> entries;
   do {

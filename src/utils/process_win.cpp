@@ -48,7 +48,11 @@ UniqueHandle open_null(DWORD access) {
 
 Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
                            ProcessMode mode) {
-  auto [application, command_line] = command_for(program);
+  // The new process starts in another folder: a relative path would name
+  // another file there.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(program, error);
+  auto [application, command_line] = command_for(error ? program : absolute);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;

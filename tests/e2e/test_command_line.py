@@ -10,8 +10,6 @@ USAGE = f"Usage: {winpath(EXE)} [OPTIONS] [TARGET_PATH] [LNK_PATH]"
 HELP_TEXTS = [
     ("TARGET_PATH", "Program Path"),
     ("LNK_PATH", "Shortcut Path"),
-    ("-h,--help", "Print help"),
-    ("-v,--version", "Print version"),
     ("-c,--config CONFIG", "Config Path"),
     ("-m,--only-match", "Create shortcuts to match profiles"),
     ("-d,--create-dir", "Create parent directory"),
@@ -22,6 +20,8 @@ HELP_TEXTS = [
     ("-r,--score-ratio SCORE_RATIO", "Ratio (0.0~1.0) of max possible score to use as threshold"),
     ("--debug", "Debug model"),
     ("-s,--start", "Run program"),
+    ("-v,--version", "Print version"),
+    ("-h,--help", "Print help"),
 ]
 
 
@@ -59,6 +59,7 @@ REQUIREMENTS = [
     (["{dir}", "--list", "-r", "-0.5e1"], True),
     (["{dir}", "--list", "--score-ratio", "nan"], True),
     (["{dir}", "--list", "-V"], False),
+    (["{dir}", "--list=false"], False),
     (["{dir}", "{out}", "extra"], False),
 ]
 
@@ -128,8 +129,21 @@ def test_path_variables_are_expanded_and_checked(pinwright, tmp_path, paths):
     assert run.stderr == parse_error(
         f"invalid value '%pw_test_root%\\missing' for 'TARGET_PATH': Dir does not exist: {paths['missing']}"
     )
-    run = pinwright("%PW_TEST_ROOT%\\dir", "%PW_TEST_ROOT%\\out", env=env)
-    assert run.returncode != 2, run.stderr
+
+
+def test_expanded_paths_are_the_ones_used(pinwright, tree):
+    """The run works on the expanded paths, not on the text as typed."""
+    exe = tree.exe("green/Tool/tool.exe")
+    tree.file("green/Tool/tool.ini")
+    tree.folder("out")
+    config = tree.file("cfg.toml", "")
+    env = {"PW_TEST_ROOT": tree.win()}
+    run = pinwright("%PW_TEST_ROOT%\\green", "%pw_test_root%\\out", "-c", "%PW_TEST_ROOT%\\cfg.toml", env=env,
+                    cwd=tree.root)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.endswith(f"[Create Shortcut] Fixture Suite => {winpath(exe)}\n")
+    assert (tree.root / "out" / "Fixture Suite.lnk").exists()
+    assert not any("%" in p.name for p in tree.root.iterdir())
 
 
 def test_unknown_path_variable_stays_as_written(pinwright):

@@ -420,3 +420,29 @@ window_state = "maximized"
     assert fields["Description"] == "A tool"
     # lnkinfo 20181227 prints the show command wrongly: read the header itself.
     assert read_lnk(tree.root / "Tool.lnk").show_command == 3
+
+
+def test_unreadable_numbered_names_are_skipped(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    other = tree.exe("b/other.exe")
+    config = '[[shortcut]]\nexec = "%CurDir%\\{path}"\ndest = "%CurDir%\\menu"\nname = "Tool"\n'
+    run_config(pinwright, tree, config.replace("{path}", "b\\other.exe"))
+    tree.file("menu/Tool (2).lnk", "someone's file, not a shortcut")
+    run = run_config(pinwright, tree, config.replace("{path}", "a\\app.exe"))
+    assert run.stdout == line("success", f"[Create Shortcut] Tool (3) => {winpath(exe)}")
+    assert (tree.root / "menu" / "Tool (2).lnk").read_text() == "someone's file, not a shortcut"
+    assert read_lnk(tree.root / "menu" / "Tool.lnk").target == winpath(other)
+
+
+def test_relative_program_and_empty_destination(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    config = '[[shortcut]]\nexec = "a\\app.exe"\ndest = ""\nname = "Tool"\n'
+    for _ in range(2):  # the second run refreshes the same shortcut
+        run = run_config(pinwright, tree, config, cwd=tree.root)
+        assert run.stdout == line("success", "[Create Shortcut] Tool => a\\app.exe")
+    assert shortcuts_in(tree.root) == ["Tool.lnk"]
+    assert read_lnk(tree.root / "Tool.lnk").target == winpath(exe)
+
+
+def shortcuts_in(folder):
+    return sorted(p.name for p in folder.rglob("*.lnk"))

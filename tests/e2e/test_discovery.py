@@ -299,3 +299,28 @@ def test_folder_without_programs_is_not_a_category(pinwright, tree):
     assert run.stdout == line("info", f"[Green] {tree.win('green/Docs')}") + line(
         "warning", f"[Main program not recognized] {tree.win('green/Docs')}"
     )
+
+
+def test_target_written_with_a_trailing_separator(pinwright, tree):
+    tree.exe("Recovery/a.exe", "console_x64.exe")
+    run = pinwright(tree.win("Recovery") + "\\", "--list", "--debug")
+    assert run.stdout == line("debug", f"[Ignoring] {tree.win('Recovery')}\\")
+
+
+def test_relative_target_runs_its_install_scripts(pinwright, tree):
+    tree.exe("green/App/app.exe", "gui_x64.exe")
+    tree.file("green/App/app.ini")
+    tree.file("green/App/setup.cmd", "@echo done> installed.txt\r\n")
+    run = pinwright("green", "--list", "--install", cwd=tree.root)
+    assert run.stdout == line("info", "[Run script] green\\App\\setup.cmd") + "green\\App\\app.exe\n"
+    assert (tree.root / "green" / "App" / "installed.txt").exists()
+
+
+def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
+    exe = tree.exe("App/helper.exe", "console_x64.exe")
+    tree.file("App/helper.ini")
+    config = tree.file("cfg.toml", f'[[shortcut]]\nexec = "{winpath(exe).replace(chr(92), "/")}"\n')
+    run = pinwright(tree.win("App"), "--list", "--debug", "--config", winpath(config))
+    assert line("debug", "[Score] helper.exe => 115 points (config_match+100, gui_penalty-30, arch+45)") in lines(
+        run.stdout
+    )

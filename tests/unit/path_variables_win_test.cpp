@@ -102,3 +102,16 @@ TEST(KnownFolders, SystemFolder) {
 
 }  // namespace
 }  // namespace pinwright
+
+namespace pinwright {
+namespace {
+
+TEST(VariableTable, KnownFoldersWinOverTheEnvironment) {
+  _wputenv_s(L"ProgramFiles(x86)", L"X:\\Fake");
+  const std::string expanded = expand_path_variables("%ProgramFiles(x86)%");
+  EXPECT_NE(expanded, "X:\\Fake");
+  EXPECT_NE(expanded, "%ProgramFiles(x86)%");
+}
+
+}  // namespace
+}  // namespace pinwright

@@ -10,7 +10,7 @@ TEST(InstallScripts, BuiltInNames) {
       {"Setup.CMD", true},      {"setup.bat", true},           {"my-install.bat", true}, {"INSTALL.cmd", true},
       {"绿化.cmd", true},       {"绿化.cmd.txt", true},        {"一键绿化.BAT", true},   {"install.bat.bak", false},
       {"setup.exe", false},     {"readme.txt", false},         {"uninstall.cmd", false}, {"绿化.exe", false},
-      {"Uninstall.BAT", false}, {"uninstall-setup.bat", true},
+      {"Uninstall.BAT", false}, {"uninstall-setup.bat", true}, {"RunSetup.cmd", true},   {"unsetup.bat", true},
   };
   for (const auto& [name, script] : cases) EXPECT_EQ(is_install_script(name, "", {}), script) << name;
 }
