@@ -446,3 +446,14 @@ def test_relative_program_and_empty_destination(pinwright, tree):
 
 def shortcuts_in(folder):
     return sorted(p.name for p in folder.rglob("*.lnk"))
+
+
+def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    config = tree.file(
+        "cfg.toml", 'enable_escape = true\n[[shortcut]]\nexec = "%CurDir%\\\\a\\\\app.exe\\u0000.txt"\ndest = "%CurDir%"\n'
+    )
+    run = pinwright("--config", winpath(config))
+    assert run.returncode == 0
+    assert run.stdout.startswith(line("warning", f"[File not found] {winpath(exe)}\0.txt"))
+    assert shortcuts_in(tree.root) == []
