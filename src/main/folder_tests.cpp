@@ -39,12 +39,6 @@ std::optional<std::string> name_of(const DirEntry& entry) { return from_wide_str
 
 }  // namespace
 
-std::string lower_extension(std::string_view name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {};
-  return ascii_lower(name.substr(dot + 1));
-}
-
 std::string_view file_stem(std::string_view name) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return name;
@@ -62,7 +56,7 @@ bool is_green_dir(const fs::path& folder) {
     const auto name = name_of(entry);
     if (!name) continue;
     if (!entry.is_directory && !entry.is_symlink) {
-      const std::string extension = lower_extension(*name);
+      const std::string extension = lower_extension_of(entry.path).value_or("");
       if (extension == "exe") {
         ++executables;
       } else if (is_one_of(extension, kDataExtensions)) {

@@ -30,10 +30,6 @@ bool is_hybrid_dir(const std::filesystem::path& folder, const std::vector<std::s
 bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skip_list);
 IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list);
 
-// The extension of a file name after its last dot, ASCII-lowercased; empty
-// when there is none (a name whose only dot comes first has none).
-std::string lower_extension(std::string_view name);
-
 // The part of a file name before its last dot (the whole name when it has
 // no extension as above).
 std::string_view file_stem(std::string_view name);

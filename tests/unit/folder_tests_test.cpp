@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "temp_folder.h"
+#include "utils/directory_walk.h"
 #include "utils/win_text.h"
 
 namespace pinwright {
@@ -99,11 +100,13 @@ TEST(FolderTests, HybridSkipList) {
 }
 
 TEST(FolderTests, NameParts) {
-  EXPECT_EQ(lower_extension("A.EXE"), "exe");
-  EXPECT_EQ(lower_extension("archive.tar.GZ"), "gz");
-  EXPECT_EQ(lower_extension(".config"), "");
-  EXPECT_EQ(lower_extension("name."), "");
-  EXPECT_EQ(lower_extension("noext"), "");
+  EXPECT_EQ(lower_extension_of("A.EXE"), "exe");
+  EXPECT_EQ(lower_extension_of("D:\\x.y\\archive.tar.GZ"), "gz");
+  EXPECT_EQ(lower_extension_of(".config"), "");
+  EXPECT_EQ(lower_extension_of("name."), "");
+  EXPECT_EQ(lower_extension_of("noext"), "");
+  EXPECT_EQ(lower_extension_of(std::wstring(L"ok.e") + wchar_t(0xD800)), std::nullopt);
+  EXPECT_EQ(lower_extension_of(std::wstring(L"bad") + wchar_t(0xD800) + L".EXE"), "exe");
   EXPECT_EQ(file_stem("README.md"), "README");
   EXPECT_EQ(file_stem(".config"), ".config");
   EXPECT_EQ(file_stem("a.tar.gz"), "a.tar");
