@@ -58,59 +58,110 @@ std::uint16_t native_processor_architecture() {
 
 bool has_icon(const fs::path& executable) { return ExtractIconExW(executable.c_str(), -1, nullptr, nullptr, 0) != 0; }
 
-struct Candidate {
-  fs::path path;
-  int score = 0;
-  ScoreDetails details;
+// An executable under consideration. The cheap evidence (configuration,
+// names, PE headers, size) is gathered at once; the icon and the version
+// resource, by far the dearest reads, only when the exact score is asked for.
+class Candidate {
+ public:
+  Candidate(const ScanContext& scan, fs::path path, std::uint64_t size) : path_(std::move(path)) {
+    const auto& entries = scan.shortcuts();
+    config_match_ = std::any_of(entries.begin(), entries.end(), [&](const Lnk& entry) {
+      return same_path_components(configured_target(entry, path_), path_);
+    });
+    const auto stem = from_wide_strict(path_.stem().native());
+    const auto folder_name = from_wide_strict(path_.parent_path().filename().native());
+    name_match_ =
+        stem && folder_name && !path_.stem().empty() && !folder_name->empty() && names_match(*stem, *folder_name);
+    // The file's headers are read once for all three header facts.
+    const PeFacts facts = probe_pe_facts(path_);
+    if (facts.gui) gui_ = *facts.gui;
+    arch_ = facts.machine && machine_matches(*facts.machine, native_processor_architecture());
+    signature_ = facts.certificate_table;
+    size_points_ = size >= kMebibyte ? static_cast<int>(std::min<std::uint64_t>(size / kMebibyte, kMaxSizePoints)) : 0;
+    lower_ = score();
+  }
+
+  const fs::path& path() const { return path_; }
+
+  // Bounds of the score before the icon and the version resource are read.
+  int lower() const { return lower_; }
+  int upper() const { return complete_ ? score() : lower_ + kIconPoints + kDescriptionPoints; }
+
+  // Reads the rest of the evidence.
+  void complete() {
+    if (complete_) return;
+    icon_ = has_icon(path_);
+    const auto description = version_string(path_, "FileDescription");
+    description_ = description && description->has_value();  // an empty value counts
+    complete_ = true;
+  }
+
+  int score() const {
+    int total = 0;
+    for (const auto& [component, points] : details()) total += points;
+    return total;
+  }
+
+  // The matched components in the order of the scoring table.
+  ScoreDetails details() const {
+    ScoreDetails details;
+    const auto add = [&](bool applies, const char* component, int points) {
+      if (applies) details.emplace_back(component, points);
+    };
+    add(config_match_, "config_match", kConfigMatchPoints);
+    add(name_match_, "name_parent_match", kNameMatchPoints);
+    if (gui_) add(true, *gui_ ? "gui" : "gui_penalty", *gui_ ? kGuiPoints : kConsolePenalty);
+    add(icon_, "icon", kIconPoints);
+    add(description_, "description", kDescriptionPoints);
+    add(arch_, "arch", kArchitecturePoints);
+    add(signature_, "signature", kSignaturePoints);
+    add(size_points_ > 0, "size", size_points_);
+    return details;
+  }
+
+ private:
+  fs::path path_;
+  bool config_match_ = false;
+  bool name_match_ = false;
+  std::optional<bool> gui_;
+  bool arch_ = false;
+  bool signature_ = false;
+  int size_points_ = 0;
+  bool icon_ = false;
+  bool description_ = false;
+  bool complete_ = false;
+  int lower_ = 0;  // the score of the cheap evidence alone
 };
 
-// Scores `executable`. The cheap evidence is gathered first; the icon and
-// the version resource (by far the dearest reads) are skipped when even
-// their points could not lift the candidate above `bar`, the score it must
-// beat. A skipped candidate comes back with no score at all. With `complete`
-// (for the Debug line) every component is evaluated.
-std::optional<Candidate> score_candidate(const ScanContext& scan, const fs::path& executable, std::uint64_t size,
-                                         int bar, bool complete) {
-  const auto& entries = scan.shortcuts();
-  const bool config_match = std::any_of(entries.begin(), entries.end(), [&](const Lnk& entry) {
-    return same_path_components(configured_target(entry, executable), executable);
-  });
-  const auto stem = from_wide_strict(executable.stem().native());
-  const auto folder_name = from_wide_strict(executable.parent_path().filename().native());
-  const bool name_match =
-      stem && folder_name && !executable.stem().empty() && !folder_name->empty() && names_match(*stem, *folder_name);
-  // The file's headers are read once for all three header facts.
-  const PeFacts facts = probe_pe_facts(executable);
-  const bool arch = facts.machine && machine_matches(*facts.machine, native_processor_architecture());
-  const int size_points =
-      size >= kMebibyte ? static_cast<int>(std::min<std::uint64_t>(size / kMebibyte, kMaxSizePoints)) : 0;
-
-  int known = (config_match ? kConfigMatchPoints : 0) + (name_match ? kNameMatchPoints : 0) +
-              (facts.gui ? (*facts.gui ? kGuiPoints : kConsolePenalty) : 0) + (arch ? kArchitecturePoints : 0) +
-              (facts.certificate_table ? kSignaturePoints : 0) + size_points;
-  if (!complete && known + kIconPoints + kDescriptionPoints <= bar) return std::nullopt;
-  const bool icon = has_icon(executable);
-  known += icon ? kIconPoints : 0;
-  if (!complete && known + kDescriptionPoints <= bar) return std::nullopt;
-  const auto description_value = version_string(executable, "FileDescription");
-  const bool description = description_value && description_value->has_value();
-
-  // The details in the order of the scoring table.
-  Candidate candidate{executable, 0, {}};
-  const auto add = [&](bool applies, const char* component, int points) {
-    if (!applies) return;
-    candidate.score += points;
-    candidate.details.emplace_back(component, points);
-  };
-  add(config_match, "config_match", kConfigMatchPoints);
-  add(name_match, "name_parent_match", kNameMatchPoints);
-  if (facts.gui) add(true, *facts.gui ? "gui" : "gui_penalty", *facts.gui ? kGuiPoints : kConsolePenalty);
-  add(icon, "icon", kIconPoints);
-  add(description, "description", kDescriptionPoints);
-  add(arch, "arch", kArchitecturePoints);
-  add(facts.certificate_table, "signature", kSignaturePoints);
-  add(size_points > 0, "size", size_points);
-  return candidate;
+// The first candidate, in walk order, with the highest score above `floor`.
+// Only candidates that could still win are read completely: one whose best
+// possible score is below another's worst (or equal to that of an earlier
+// one) never is, and a sole contender already above `floor` needs no exact
+// score at all.
+Candidate* choose_best(std::vector<Candidate>& candidates, int floor) {
+  std::vector<Candidate*> contenders;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    Candidate& c = candidates[i];
+    if (c.upper() <= floor) continue;
+    bool dominated = false;
+    for (std::size_t j = 0; j < candidates.size() && !dominated; ++j) {
+      if (j == i) continue;
+      const int rival = candidates[j].lower();
+      dominated = c.upper() < rival || (c.upper() == rival && j < i);
+    }
+    if (!dominated) contenders.push_back(&c);
+  }
+  if (contenders.size() == 1 && contenders.front()->lower() > floor) return contenders.front();
+  Candidate* best = nullptr;
+  int best_score = floor;
+  for (Candidate* c : contenders) {
+    c->complete();
+    if (c->score() > best_score) {
+      best_score = c->score();
+      best = c;
+    }
+  }
+  return best;
 }
 
 // Whether `folder` directly holds something that marks a program's root: a
@@ -159,10 +210,9 @@ fs::path find_root(const ScanContext& scan, const fs::path& executable) {
 }  // namespace
 
 void score_green_folder(ScanContext& scan, const fs::path& folder) {
-  std::optional<Candidate> best;
-  fs::path best_root;
-  int best_score = 0;
-
+  // A candidate must beat the threshold, and the best score starts at 0.
+  const int floor = std::max(scan.threshold, 0);
+  std::vector<Candidate> candidates;
   DirectoryWalk walk(folder, 2);
   while (auto item = walk.next()) {
     if (!item->entry) {
@@ -175,36 +225,31 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
       if (debug_enabled()) report_debug("scan.ignore_in_config", {{"path", path_text(entry.path)}});
       continue;
     }
-
     const std::uint64_t size = entry.is_symlink ? followed_file_size(entry.path).value_or(0) : entry.size;
-    // Only a score above the threshold and above the best so far counts.
-    const int bar = std::max(scan.threshold, best_score);
-    auto scored = score_candidate(scan, entry.path, size, bar, debug_enabled());
-    if (!scored) continue;
-    Candidate& candidate = *scored;
+    Candidate& candidate = candidates.emplace_back(scan, entry.path, size);
     if (debug_enabled()) {
+      // Every candidate's whole score is shown, in walk order.
+      candidate.complete();
       report_debug("scan.score_calculation", {{"file", path_text(entry.path.filename())},
-                                              {"score", std::to_string(candidate.score)},
-                                              {"details", format_score_details(candidate.details)}});
+                                              {"score", std::to_string(candidate.score())},
+                                              {"details", format_score_details(candidate.details())}});
     }
-    // Only the best candidate's root is ever used, so only it is climbed to.
-    if (candidate.score <= scan.threshold || candidate.score <= best_score) continue;
-    best_score = candidate.score;
-    best_root = find_root(scan, candidate.path);
-    best = std::move(candidate);
   }
+  const Candidate* best = choose_best(candidates, floor);
 
   if (!best) {
     if (!scan.list) report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
     scan.handled.insert(folder);
     return;
   }
+  // Only the best candidate's root is ever used, so only it is climbed to.
+  const fs::path best_root = find_root(scan, best->path());
   if (!scan.handled.insert(best_root)) {
     if (debug_enabled()) report_debug("scan.prune", {{"path", path_text(best_root)}});
     return;
   }
   if (scan.install) run_install_scripts(scan, best_root);
-  program_action(scan, best->path, ProgramOrigin::GreenFolder);
+  program_action(scan, best->path(), ProgramOrigin::GreenFolder);
 }
 
 }  // namespace pinwright

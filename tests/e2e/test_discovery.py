@@ -324,3 +324,28 @@ def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
     assert line("debug", "[Score] helper.exe => 115 points (config_match+100, gui_penalty-30, arch+45)") in lines(
         run.stdout
     )
+
+
+def listed(run):
+    return [l for l in run.stdout.splitlines() if not l.startswith("  ")]
+
+
+@pytest.mark.parametrize(
+    "files,ratio,expected",
+    [
+        # Equal scores: the first one the walk meets stays the best.
+        ({"Pair/a.exe": "gui_icon_x64.exe", "Pair/b.exe": "gui_icon_x64.exe", "Pair/x.ini": None}, "0.3", "Pair/a.exe"),
+        # Only the description lifts this one over the threshold (85 > 79, but not > 87).
+        ({"Tool/tool.exe": "console_version_x64.exe", "Tool/tool.ini": None}, "0.2", "Tool/tool.exe"),
+        ({"Tool/tool.exe": "console_version_x64.exe", "Tool/tool.ini": None}, "0.22", None),
+        # A higher score deeper down beats an earlier one.
+        ({"Deep/a.exe": "gui_plain_x64.exe", "Deep/bin/deep.exe": "gui_x64.exe", "Deep/a.dll": None}, "0.3",
+         "Deep/bin/deep.exe"),
+    ],
+)
+def test_choice_of_main_program(pinwright, tree, files, ratio, expected):
+    for relative, fixture in files.items():
+        tree.exe(relative, fixture) if fixture else tree.file(relative)
+    quick = pinwright(tree.win(), "--list", "-r", ratio)
+    explained = pinwright(tree.win(), "--list", "-r", ratio, "--debug")
+    assert listed(quick) == listed(explained) == ([tree.win(expected)] if expected else [])
