@@ -1,0 +1,47 @@
+// Fuzz target for the PE header parser: any bytes are a result or an error,
+// never a read outside the input. Built like template_fuzz: a libFuzzer
+// target with clang, otherwise a program that replays the files it is given.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "utils/pe_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A copy of exactly `size` bytes, so that the sanitizers see any read
+  // beyond the end.
+  const std::vector<std::byte> bytes(reinterpret_cast<const std::byte*>(data),
+                                     reinterpret_cast<const std::byte*>(data) + size);
+  const std::span<const std::byte> image(bytes);
+  for (const bool certificates : {false, true}) {
+    (void)pinwright::parse_pe_image(image, {certificates, certificates});
+  }
+  const auto gui = pinwright::image_is_gui(image);
+  const auto machine = pinwright::image_machine(image);
+  const bool signed_image = pinwright::image_has_certificate_table(image);
+  // A file whose machine cannot be read has no readable subsystem either.
+  if (!machine.ok() && gui.ok()) std::abort();
+  (void)signed_image;
+  return 0;
+}
+
+#ifndef PINWRIGHT_LIBFUZZER
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream file(argv[i], std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "pe_image_fuzz: cannot read %s\n", argv[i]);
+      return 1;
+    }
+    const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+  }
+  return 0;
+}
+#endif
