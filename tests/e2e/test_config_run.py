@@ -457,3 +457,27 @@ def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
     assert run.returncode == 0
     assert run.stdout.startswith(line("warning", f"[File not found] {winpath(exe)}\0.txt"))
     assert shortcuts_in(tree.root) == []
+
+
+@pytest.mark.parametrize(
+    "content",
+    [
+        b"name = { \"a.exe\" = \"caf\xe9\" }\n",  # not UTF-8
+        b"[[shortcut]\n",  # not TOML
+        b"use_filename = \"yes\"\n",  # a wrong type
+        b"score_ratio = \"high\"\n",
+        b"[[shortcut]]\nname = \"no exec\"\n",  # an entry without exec
+        b"shortcut = [[]]\n",
+    ],
+)
+def test_configuration_that_cannot_be_loaded(pinwright, tree, content):
+    tree.exe("a/app.exe")
+    config = tree.root / "cfg.toml"
+    config.write_bytes(content)
+    run = pinwright("--config", winpath(config))
+    assert (run.returncode, run.stdout, run.stderr) == (
+        1,
+        line("error", "Configuration file parsing failed"),
+        "Error: Configuration file parsing failed\n",
+    )
+    assert shortcuts_in(tree.root) == []
