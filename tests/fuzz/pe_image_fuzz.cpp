@@ -1,14 +1,10 @@
 // Fuzz target for the PE header parser: any bytes are a result or an error,
-// never a read outside the input. Built like template_fuzz: a libFuzzer
-// target with clang, otherwise a program that replays the files it is given.
+// never a read outside the input. A libFuzzer target with clang, otherwise
+// a program that replays the files it is given (replay_main.cpp).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "utils/pe_image.h"
@@ -30,18 +26,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)signed_image;
   return 0;
 }
-
-#ifndef PINWRIGHT_LIBFUZZER
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream file(argv[i], std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "pe_image_fuzz: cannot read %s\n", argv[i]);
-      return 1;
-    }
-    const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-  }
-  return 0;
-}
-#endif

@@ -3,15 +3,13 @@
 // template; its lines also serve as a display name, as a value and a filter
 // chain, and its bytes, taken in pairs, as a UTF-16 path.
 //
-// With clang and -fsanitize=fuzzer (PINWRIGHT_LIBFUZZER) this is a libFuzzer
-// target; otherwise it is a plain program that runs each file named on its
-// command line once, so that the corpus can be replayed anywhere.
+// With clang and -fsanitize=fuzzer this is a libFuzzer target; otherwise
+// replay_main.cpp runs it once on each file named on its command line, so
+// that the corpus can be replayed anywhere.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,18 +100,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run_one(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
-
-#ifndef PINWRIGHT_LIBFUZZER
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream file(argv[i], std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "template_fuzz: cannot read %s\n", argv[i]);
-      return 1;
-    }
-    const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-  }
-  return 0;
-}
-#endif
