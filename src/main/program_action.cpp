@@ -18,7 +18,7 @@ void run_install_scripts(const ScanContext& scan, const std::filesystem::path& r
   if (!listing) return;
   static const std::vector<std::string> kNoPatterns;
   const std::vector<std::string>& patterns = scan.config ? scan.config->scripts : kNoPatterns;
-  const ProcessMode mode = scan.install_parallel ? ProcessMode::Detached : ProcessMode::WaitSilently;
+  const ProcessMode mode = scan.flags.install_parallel ? ProcessMode::Detached : ProcessMode::WaitSilently;
   for (const auto& entry : *listing) {
     if (entry.is_real_directory()) continue;
     const std::string path = path_text(entry.path);
@@ -35,24 +35,24 @@ void start_program(const std::filesystem::path& executable) {
 
 void program_action(const ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
   const std::string path = path_text(executable);
-  if (scan.list) {
+  if (scan.flags.list) {
     Console::write_plain(path + "\n");
     if (origin == ProgramOrigin::GreenFolder) return;
   }
 
   std::optional<Lnk> entry;
   if (scan.config) entry = find_configured_entry(executable, scan.config->shortcut);
-  if (scan.start) {
+  if (scan.flags.start) {
     start_program(executable);
     // Without a shortcut folder, only an entry with its own destination
     // still gets a shortcut.
     if (!scan.shortcut_folder && !(entry && entry->dest)) return;
   }
-  if (scan.list) return;
+  if (scan.flags.list) return;
 
   const Template* settings = scan.config ? &scan.config->template_ : nullptr;
   const auto created = create_shortcut(path, scan.shortcut_folder, entry ? &*entry : nullptr, settings,
-                                       scan.use_filename, scan.create_dir);
+                                       scan.flags.use_filename, scan.flags.create_dir);
   if (created) {
     report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", path}});
   } else {

@@ -26,13 +26,13 @@ Result<void> discovery_run(const Cli& cli) {
   options.target = *cli.targetPath;
   options.shortcut_folder = cli.lnkPath;
   options.config_path = cli.config;
-  options.only_match = cli.only_match;
-  options.create_dir = cli.create_dir;
-  options.install = cli.install;
-  options.install_parallel = cli.install_parallel;
-  options.start = cli.start;
-  options.list = cli.list;
-  options.use_filename = cli.use_filename;
+  options.flags.only_match = cli.only_match;
+  options.flags.create_dir = cli.create_dir;
+  options.flags.install = cli.install;
+  options.flags.install_parallel = cli.install_parallel;
+  options.flags.start = cli.start;
+  options.flags.list = cli.list;
+  options.flags.use_filename = cli.use_filename;
   options.score_ratio = cli.score_ratio;
   return scan(options);
 }

@@ -44,13 +44,13 @@ class Scanner {
     scan_.target = to_path(options.target);
     scan_.shortcut_folder = options.shortcut_folder;
     if (config) scan_.ignore = IgnoreList(config->ignore);
-    scan_.only_match = options.only_match || (config && config->only_match);
-    scan_.install = options.install || (config && config->install);
-    scan_.install_parallel = options.install_parallel || (config && config->install_parallel);
-    scan_.use_filename = options.use_filename || (config && config->use_filename);
-    scan_.create_dir = options.create_dir;
-    scan_.start = options.start;
-    scan_.list = options.list;
+    scan_.flags = options.flags;
+    if (config) {
+      scan_.flags.only_match |= config->only_match;
+      scan_.flags.install |= config->install;
+      scan_.flags.install_parallel |= config->install_parallel;
+      scan_.flags.use_filename |= config->use_filename;
+    }
     scan_.threshold = score_threshold(effective_ratio(options, config));
     scan_.config = std::move(config);
     warn_about_invalid_names();
@@ -66,7 +66,7 @@ class Scanner {
     DirectoryWalk walk(scan_.target);
     while (auto item = walk.next()) {
       if (!item->entry) {
-        if (!scan_.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
+        if (!scan_.flags.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
         continue;
       }
       const DirEntry& entry = *item->entry;
@@ -75,7 +75,7 @@ class Scanner {
         continue;
       }
       if (entry.is_real_directory()) {
-        if (!scan_.only_match) classify(entry.path);
+        if (!scan_.flags.only_match) classify(entry.path);
         continue;
       }
       met_by_walk(entry);
@@ -153,7 +153,7 @@ class Scanner {
   }
 
   void info(std::string_view key, const fs::path& folder) const {
-    if (!scan_.list) report(Level::Info, key, {{"path", path_text(folder)}});
+    if (!scan_.flags.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }
 
   static bool has_executable(const std::vector<DirEntry>& listing) {
@@ -210,7 +210,7 @@ class Scanner {
   // An entry that is not a real folder: an executable here is a program.
   void met_by_walk(const DirEntry& entry) {
     if (entry.is_symlink || !is_executable_name(entry.path)) return;
-    if (scan_.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
+    if (scan_.flags.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
     program_action(scan_, entry.path, ProgramOrigin::Walk);
   }
 

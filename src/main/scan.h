@@ -9,11 +9,8 @@
 
 namespace pinwright {
 
-// What the command line asks of one scan.
-struct ScanOptions {
-  std::string target;
-  std::optional<std::string> shortcut_folder;
-  std::optional<std::string> config_path;
+// The switches of a scan.
+struct ScanFlags {
   bool only_match = false;
   bool create_dir = false;
   bool install = false;
@@ -21,6 +18,14 @@ struct ScanOptions {
   bool start = false;
   bool list = false;
   bool use_filename = false;
+};
+
+// What the command line asks of one scan.
+struct ScanOptions {
+  std::string target;
+  std::optional<std::string> shortcut_folder;
+  std::optional<std::string> config_path;
+  ScanFlags flags;
   std::optional<float> score_ratio;
 };
 

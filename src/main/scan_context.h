@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "main/handled_directories.h"
 #include "main/ignore_list.h"
+#include "main/scan.h"
 
 namespace pinwright {
 
@@ -18,14 +19,8 @@ struct ScanContext {
   std::optional<std::string> shortcut_folder;
   std::optional<ConfigInfo> config;
 
-  // Flags of the command line, combined with the configuration's.
-  bool only_match = false;
-  bool create_dir = false;
-  bool install = false;
-  bool install_parallel = false;
-  bool start = false;
-  bool list = false;
-  bool use_filename = false;
+  // The command line's switches, combined with the configuration's.
+  ScanFlags flags;
 
   // A candidate is accepted only with a score above this.
   int threshold = 0;

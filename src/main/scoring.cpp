@@ -216,7 +216,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   DirectoryWalk walk(folder, 2);
   while (auto item = walk.next()) {
     if (!item->entry) {
-      if (!scan.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
+      if (!scan.flags.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
       continue;
     }
     const DirEntry& entry = *item->entry;
@@ -238,7 +238,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   const Candidate* best = choose_best(candidates, floor);
 
   if (!best) {
-    if (!scan.list) report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
+    if (!scan.flags.list) report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
     scan.handled.insert(folder);
     return;
   }
@@ -248,7 +248,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     if (debug_enabled()) report_debug("scan.prune", {{"path", path_text(best_root)}});
     return;
   }
-  if (scan.install) run_install_scripts(scan, best_root);
+  if (scan.flags.install) run_install_scripts(scan, best_root);
   program_action(scan, best->path(), ProgramOrigin::GreenFolder);
 }
 
