@@ -73,9 +73,11 @@ int wmain(int argc, wchar_t** argv) {
     char buffer[4096];
     DWORD got = 0;
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    while (ReadFile(server, buffer, sizeof(buffer), &got, NULL) && got > 0) {
+    /* Until every writer has closed its end: a read of zero bytes is not
+     * the end of the output. */
+    while (ReadFile(server, buffer, sizeof(buffer), &got, NULL)) {
       DWORD written = 0;
-      WriteFile(out, buffer, got, &written, NULL);
+      if (got > 0) WriteFile(out, buffer, got, &written, NULL);
     }
     CloseHandle(server);
   }
