@@ -113,8 +113,12 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable,
     return make_error("configuration missing `dest`");
   }
   fs::path folder = to_path(*destination);
-  if (create_dir && program.has_parent_path() && program.parent_path().has_filename()) {
-    folder /= program.parent_path().filename();
+  if (create_dir) {
+    // The subfolder is named after the folder the program really lies in:
+    // a relative "..\app.exe" must not make ".." a part of the destination.
+    std::error_code error;
+    const fs::path home = fs::absolute(program, error).lexically_normal().parent_path();
+    if (!error && home.has_filename()) folder /= home.filename();
   }
   // An empty destination is the working folder itself: nothing to create.
   if (std::error_code error; !folder.empty() && !fs::is_directory(folder, error)) {

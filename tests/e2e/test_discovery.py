@@ -316,6 +316,20 @@ def test_relative_target_runs_its_install_scripts(pinwright, tree):
     assert (tree.root / "green" / "App" / "installed.txt").exists()
 
 
+@pytest.mark.parametrize("target", ["green", "..", "..\\."])
+def test_create_dir_names_the_program_folder(pinwright, tree, target):
+    # Run from inside green\Editor\sub: a relative target must not turn
+    # ".." or "." into a part of the destination.
+    tree.exe("green/Editor/editor.exe", "gui_x64.exe")
+    cwd = tree.folder("green/Editor/sub")
+    if target == "green":
+        cwd = tree.root
+    menu = tree.folder("menu")
+    run = pinwright(target, winpath(menu), "--create-dir", cwd=cwd)
+    assert (run.returncode, run.stderr) == (0, ""), run.stdout
+    assert sorted(p.relative_to(tree.root).as_posix() for p in tree.root.rglob("*.lnk")) == ["menu/Editor/Fixture Suite.lnk"]
+
+
 def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
     exe = tree.exe("App/helper.exe", "console_x64.exe")
     tree.file("App/helper.ini")
