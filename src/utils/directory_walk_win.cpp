@@ -38,6 +38,9 @@ bool is_link(const WIN32_FIND_DATAW& data) {
 }
 
 UniqueHandle open_for_metadata(const std::filesystem::path& path) {
+  // Windows would read a path with a NUL in it only up to the NUL, which
+  // names another file.
+  if (path.native().find(L'\0') != std::wstring::npos) return UniqueHandle(nullptr);
   return UniqueHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }

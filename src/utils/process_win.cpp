@@ -48,6 +48,8 @@ UniqueHandle open_null(DWORD access) {
 
 Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
                            ProcessMode mode) {
+  // Windows would read the path only up to a NUL and start another file.
+  if (program.native().find(L'\0') != std::wstring::npos) return make_error("path contains a NUL character");
   // The new process starts in another folder: a relative path would name
   // another file there.
   std::error_code error;

@@ -1,6 +1,7 @@
 """The configuration-only run: shortcuts described by a configuration file alone."""
 
 import subprocess
+import time
 
 import pytest
 
@@ -328,8 +329,6 @@ def test_start_runs_each_program_without_a_line(pinwright, tree):
         pinwright, tree, '[[shortcut]]\nexec = "%CurDir%\\a\\marker.exe"\ndest = "%CurDir%"\nname = "m"\n', "-s", "--list"
     )
     assert run.stdout == line("success", f"[Create Shortcut] m => {winpath(marker)}")
-    import time
-
     for _ in range(50):
         if (tree.root / "a" / "marker.log").exists():
             break
@@ -449,13 +448,21 @@ def shortcuts_in(folder):
 
 
 def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
-    exe = tree.exe("a/app.exe")
+    # Windows reads a path only up to a NUL: app.exe must be neither run as
+    # the script, nor started, nor given a shortcut.
+    exe = tree.root / "a" / "app.exe"
+    exe.parent.mkdir()
+    exe.write_bytes((BUILD / "e2e" / "marker.exe").read_bytes())
+    path = '%CurDir%\\\\a\\\\app.exe\\u0000.txt'
     config = tree.file(
-        "cfg.toml", 'enable_escape = true\n[[shortcut]]\nexec = "%CurDir%\\\\a\\\\app.exe\\u0000.txt"\ndest = "%CurDir%"\n'
+        "cfg.toml", f'enable_escape = true\nscripts = ["{path}"]\n[[shortcut]]\nexec = "{path}"\ndest = "%CurDir%"\n'
     )
-    run = pinwright("--config", winpath(config))
+    run = pinwright("--config", winpath(config), "--install", "--start")
+    missing = line("warning", f"[File not found] {winpath(exe)}\0.txt")
     assert run.returncode == 0
-    assert run.stdout.startswith(line("warning", f"[File not found] {winpath(exe)}\0.txt"))
+    assert run.stdout.startswith(missing + missing)
+    time.sleep(2)  # a started program would have written its log by now
+    assert not (tree.root / "a" / "marker.log").exists()
     assert shortcuts_in(tree.root) == []
 
 
