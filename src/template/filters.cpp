@@ -176,6 +176,7 @@ std::optional<std::string> replace_all(const std::string& value, std::string_vie
     pos = found + from.size();
   }
   out.append(value, pos);
+  if (out.size() > limit) return std::nullopt;
   return out;
 }
 

@@ -132,6 +132,10 @@ TEST(Filters, ReplacementGrowthIsBounded) {
   const std::string large((std::size_t{1} << 20) + 5, 'a');
   EXPECT_EQ(apply_filters(large, {"replace:a,b"}), std::string(large.size(), 'b'));
   EXPECT_EQ(apply_filters(large, {"replace:a,bb"}), large);
+  // The growth may come from the first bytes alone: the rest still counts.
+  const std::string late = "b" + large;
+  EXPECT_EQ(apply_filters(late, {"replace:b,bb"}), late);
+  EXPECT_EQ(apply_filters(late, {"replace:b,"}), large);
 }
 
 class DateFilter : public ::testing::Test {
