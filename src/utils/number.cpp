@@ -1,5 +1,6 @@
 #include "utils/number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -15,6 +16,28 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::size_t skip_digits(std::string_view text, std::size_t pos) {
   while (pos < text.size() && is_digit(text[pos])) ++pos;
   return pos;
+}
+
+// Whether a decimal literal without sign that from_chars found out of range
+// is too large rather than too small. The power of ten of its first
+// significant digit, shifted by the exponent, tells: the digits alone can
+// carry the size ("0.000...1", "1000...0e-10").
+bool is_too_large(std::string_view literal) {
+  const std::size_t exponent_mark = std::min(literal.find_first_of("eE"), literal.size());
+  const std::string_view mantissa = literal.substr(0, exponent_mark);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  long long power = first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+
+  std::string_view exponent = literal.substr(std::min(exponent_mark + 1, literal.size()));
+  const bool negative = !exponent.empty() && exponent.front() == '-';
+  if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) exponent.remove_prefix(1);
+  long long shift = 0;
+  constexpr long long kFarOutOfRange = 1'000'000'000;  // no literal's digits outweigh this
+  for (const char c : exponent) shift = std::min(shift * 10 + (c - '0'), kFarOutOfRange);
+  power += negative ? -shift : shift;
+  return power >= 0;
 }
 
 template <typename T>
@@ -36,9 +59,7 @@ std::optional<T> parse_literal(std::string_view text) {
     // still stand for the nearest limit: infinity or zero.
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) {
-      const std::size_t exponent = word.find('e');
-      const bool tiny = exponent != std::string::npos && word.find('-', exponent) != std::string::npos;
-      value = tiny ? T{0} : std::numeric_limits<T>::infinity();
+      value = is_too_large(text) ? std::numeric_limits<T>::infinity() : T{0};
     } else if (error != std::errc() || end != text.data() + text.size()) {
       return std::nullopt;
     }

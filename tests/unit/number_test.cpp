@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace pinwright {
 namespace {
@@ -28,6 +29,14 @@ TEST(FloatLiteral, Values) {
   EXPECT_EQ(*parse_float("1e-60"), 0.0f);
   EXPECT_TRUE(std::isinf(*parse_double("-inf")) && *parse_double("-inf") < 0);
   EXPECT_TRUE(std::isnan(*parse_double("nan")));
+  // Out of range by its digits alone, or against its exponent's sign.
+  const std::string zeros(400, '0');
+  EXPECT_EQ(*parse_double("0." + zeros + "1"), 0.0);
+  EXPECT_TRUE(std::isinf(*parse_double("1" + zeros + "e-10")));
+  EXPECT_EQ(*parse_double("0." + zeros + zeros + "1e+300"), 0.0);
+  EXPECT_TRUE(std::isinf(*parse_float("-1" + zeros + ".5")) && *parse_float("-1" + zeros) < 0);
+  EXPECT_EQ(*parse_float("1e-99999999999999999999"), 0.0f);
+  EXPECT_TRUE(std::isinf(*parse_float("0.1e99999999999999999999")));
   EXPECT_FALSE(parse_float("abc"));
 }
 
