@@ -101,9 +101,21 @@ void check_requirements(const Cli& cli) {
 
 ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   const std::string program = args.empty() ? "pinwright" : args.front().text;
+  // The values the path checks may be handed from arguments that are not
+  // valid Unicode: the whole argument, the part after "--name=", or the tail
+  // of a short-option cluster ("-cX", "-dcX").
   std::set<std::string> invalid_unicode;
   for (const auto& arg : args) {
-    if (!arg.valid_unicode) invalid_unicode.insert(arg.text);
+    if (arg.valid_unicode) continue;
+    const std::string& text = arg.text;
+    invalid_unicode.insert(text);
+    if (text.starts_with("--")) {
+      if (const std::size_t equals = text.find('='); equals != std::string::npos) {
+        invalid_unicode.insert(text.substr(equals + 1));
+      }
+    } else if (text.starts_with('-')) {
+      for (std::size_t tail = 2; tail < text.size(); ++tail) invalid_unicode.insert(text.substr(tail));
+    }
   }
 
   Cli cli;

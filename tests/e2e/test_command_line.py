@@ -195,5 +195,8 @@ def test_argument_that_is_not_valid_unicode(wine, helpers, paths):
     run = wine.run(helpers / "ptyhost.exe", winpath(EXE), "<D800>bad", "--list")
     assert run.returncode == 2
     assert run.stderr == parse_error("invalid value '\ufffdbad' for 'TARGET_PATH': invalid unicode in argument")
-    run = wine.run(helpers / "ptyhost.exe", winpath(EXE), "--config", "x<D800>.toml")
-    assert run.stderr == parse_error("invalid value 'x\ufffd.toml' for '--config <CONFIG>': invalid unicode in argument")
+    for args in (["--config", "x<D800>.toml"], ["--config=x<D800>.toml"], ["-cx<D800>.toml"], ["-lcx<D800>.toml"]):
+        run = wine.run(helpers / "ptyhost.exe", winpath(EXE), *args)
+        assert run.stderr == parse_error(
+            "invalid value 'x\ufffd.toml' for '--config <CONFIG>': invalid unicode in argument"
+        ), args
