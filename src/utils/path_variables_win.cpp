@@ -53,15 +53,15 @@ class EnvironmentBlock {
   EnvironmentBlock(const EnvironmentBlock&) = delete;
   EnvironmentBlock& operator=(const EnvironmentBlock&) = delete;
 
-  // Calls `visit(name, value)` for each variable in block order. Entries
-  // such as "=C:=C:\dir" (per-drive folders) have an empty name; skip them.
+  // Calls `visit(name, value)` for each variable in block order. A name may
+  // begin with "=": "=C:=C:\dir" holds drive C:'s current folder.
   template <typename Visit>
   void for_each(Visit visit) const {
     if (block_ == nullptr) return;
     for (const wchar_t* entry = block_; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
       const std::wstring_view text(entry);
       const auto equals = text.find(L'=', 1);
-      if (equals == std::wstring_view::npos || text.front() == L'=') continue;
+      if (equals == std::wstring_view::npos) continue;
       visit(from_wide(text.substr(0, equals)), from_wide(text.substr(equals + 1)));
     }
   }

@@ -75,6 +75,9 @@ TEST(VariableTable, EnvironmentVariablesFollowAndNeverOverride) {
   // The value of a variable is never expanded again.
   EXPECT_EQ(expand_path_variables("%pinwright_test_variable%"), "值 %Desktop%");
   EXPECT_EQ(expand_path_variables("%windir%"), path_text(std::filesystem::path(_wgetenv(L"windir"))));
+  // A drive's current folder, as the command interpreter keeps it.
+  ASSERT_TRUE(SetEnvironmentVariableW(L"=Q:", L"Q:\\dir"));
+  EXPECT_EQ(expand_path_variables("%=q:%"), "Q:\\dir");
 }
 
 TEST(VariableTable, CurDirOfRootsAndBareNames) {
