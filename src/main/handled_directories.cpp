@@ -8,7 +8,8 @@ namespace {
 
 // Calls `visit(key)` with the key of each leading part of `path`: the
 // components joined by NUL, which no component contains. Paths that differ
-// only in repeated or trailing separators give the same keys.
+// only in repeated or trailing separators, or in "." parts after the first
+// ("Tool\.\app.exe"), give the same keys.
 template <typename Visit>
 bool for_each_prefix_key(const std::filesystem::path& path, Visit visit) {
   std::filesystem::path::string_type key;
@@ -19,6 +20,7 @@ bool for_each_prefix_key(const std::filesystem::path& path, Visit visit) {
                std::filesystem::path::preferred_separator);
   for (const auto& component : std::filesystem::path(text)) {
     if (component.empty()) continue;  // a trailing separator
+    if (!key.empty() && component == std::filesystem::path(".")) continue;
     key += component.native();
     key += std::filesystem::path::value_type{};
     if (visit(key)) return true;

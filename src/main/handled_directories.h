@@ -8,7 +8,8 @@
 namespace pinwright {
 
 // Whether two paths have the same components, compared exactly; repeated
-// and trailing separators do not count ("D:\Green\" is "D:\Green").
+// and trailing separators and inner "." parts do not count ("D:\Green\"
+// and "D:\.\Green" are "D:\Green").
 bool same_path_components(const std::filesystem::path& a, const std::filesystem::path& b);
 
 class HandledDirectories {

@@ -22,9 +22,12 @@ TEST(HandledDirectories, CoversMembersAndWhatLiesInside) {
   EXPECT_FALSE(handled.covers(fs::path("other") / "Suite"));
 }
 
-TEST(SamePathComponents, IgnoresRepeatedAndTrailingSeparators) {
+TEST(SamePathComponents, IgnoresRepeatedAndTrailingSeparatorsAndInnerDots) {
   EXPECT_TRUE(same_path_components(fs::path("a") / "b" / "", fs::path("a") / "b"));
   EXPECT_TRUE(same_path_components("a//b", "a/b"));
+  EXPECT_TRUE(same_path_components("a/./b/.", "a/b"));
+  EXPECT_FALSE(same_path_components("./a", "a"));  // a leading "." is a part of its own
+  EXPECT_FALSE(same_path_components("a/../b", "b"));
   EXPECT_FALSE(same_path_components("a/b", "a/B"));
   EXPECT_FALSE(same_path_components("a/b", "a/b/c"));
 }
