@@ -233,7 +233,7 @@ Result<void> scan(const ScanOptions& options) {
   }
   // The walk, the folder tests and scoring look at the same folders again
   // and again; each is read from the disk once while it is recent.
-  const ListingCache listings;
+  ListingCache listings;  // in force on this thread while it lives
   Scanner scanner(options, std::move(config));
   scanner.run();
   return {};
