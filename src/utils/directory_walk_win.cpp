@@ -45,10 +45,6 @@ UniqueHandle open_for_metadata(const std::filesystem::path& path) {
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-}  // namespace
-
-namespace {
-
 Result<std::vector<DirEntry>> read_directory(const std::filesystem::path& folder) {
   WIN32_FIND_DATAW data;
   const FindHandle find(FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
