@@ -4,6 +4,7 @@
 
 #include "config/config_toml.h"
 #include "utils/text.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
 
@@ -12,24 +13,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kEscapeDeclaration = "enable_escape=true";
 
-// Characters with the Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_leading_white_space(std::string_view line) {
-  std::size_t pos = 0;
-  while (pos < line.size()) {
-    std::size_t next = pos;
-    if (!is_white_space(next_code_point(line, next))) break;
-    pos = next;
-  }
-  return line.substr(pos);
-}
-
 bool line_declares_escape(std::string_view line) {
-  if (trim_leading_white_space(line).substr(0, 1) == "#") return false;
+  if (trim_white_space(line).starts_with('#')) return false;
   std::string squeezed;
   squeezed.reserve(line.size());
   for (const char c : line) {

@@ -9,6 +9,7 @@
 #include "main/console.h"
 #include "utils/handle.h"
 #include "utils/path_variables.h"
+#include "utils/win_error.h"
 #include "utils/win_text.h"
 
 namespace pinwright {
@@ -16,7 +17,7 @@ namespace pinwright {
 namespace {
 
 Error windows_error(std::string_view what, const std::string& path) {
-  return make_error(std::string(what) + " " + path + " (Windows error " + std::to_string(GetLastError()) + ")");
+  return make_error(std::string(what) + " " + path + ": " + win32_error_text(GetLastError()));
 }
 
 Result<std::string> read_whole_file(const std::string& path) {

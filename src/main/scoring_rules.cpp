@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "main/scoring.h"
+#include "utils/pe_image.h"
 #include "utils/text.h"
 
 namespace pinwright {
@@ -39,9 +40,11 @@ bool names_match(std::string_view stem, std::string_view folder_name) {
 }
 
 bool machine_matches(std::uint16_t machine, std::uint16_t processor_architecture) {
-  constexpr std::uint16_t kX86 = 0x014C, kArm64 = 0xAA64, kX64 = 0x8664;
-  return (machine == kX86 && processor_architecture == 0) || (machine == kArm64 && processor_architecture == 12) ||
-         (machine == kX64 && processor_architecture == 9);
+  // PROCESSOR_ARCHITECTURE_INTEL, _ARM64 and _AMD64.
+  constexpr std::uint16_t kIntel = 0, kArm64 = 12, kAmd64 = 9;
+  return (machine == kMachineX86 && processor_architecture == kIntel) ||
+         (machine == kMachineArm64 && processor_architecture == kArm64) ||
+         (machine == kMachineX64 && processor_architecture == kAmd64);
 }
 
 std::string format_score_details(const ScoreDetails& details) {

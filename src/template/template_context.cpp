@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "utils/display_name.h"
+#include "utils/pe_image.h"
 #include "utils/text.h"
 #include "utils/windows_path.h"
 
@@ -55,11 +56,11 @@ std::string format_file_version(const FixedFileVersion& version) {
 std::array<std::string_view, 2> architecture_names(std::optional<std::uint16_t> machine) {
   if (!machine) return {"", ""};
   switch (*machine) {
-    case 0x014C:
+    case kMachineX86:
       return {"x32", "32"};
-    case 0x8664:
+    case kMachineX64:
       return {"x64", "64"};
-    case 0xAA64:
+    case kMachineArm64:
       return {"arm64", "arm64"};
     default:
       return {"", ""};

@@ -1,7 +1,5 @@
 #include "utils/win32.h"  // before the other Windows headers
 
-#include <winioctl.h>
-
 #include "utils/directory_walk.h"
 #include "utils/handle.h"
 #include "utils/win_error.h"
@@ -40,7 +38,10 @@ bool is_link(const WIN32_FIND_DATAW& data) {
 UniqueHandle open_for_metadata(const std::filesystem::path& path) {
   // Windows would read a path with a NUL in it only up to the NUL, which
   // names another file.
-  if (path.native().find(L'\0') != std::wstring::npos) return UniqueHandle(nullptr);
+  if (path.native().find(L'\0') != std::wstring::npos) {
+    SetLastError(ERROR_INVALID_NAME);
+    return UniqueHandle(nullptr);
+  }
   return UniqueHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
@@ -100,12 +101,12 @@ std::optional<std::uint64_t> followed_file_size(const std::filesystem::path& pat
 
 Result<std::filesystem::path> canonical_path(const std::filesystem::path& path) {
   const UniqueHandle handle = open_for_metadata(path);
-  if (!handle) return make_error(win32_error_text(GetLastError()));
+  if (!handle) return last_win32_error();
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return make_error(win32_error_text(GetLastError()));
+    if (length == 0) return last_win32_error();
     if (length < buffer.size()) {
       buffer.resize(length);
       break;

@@ -76,7 +76,7 @@ Result<void> start_process(const std::filesystem::path& program, const std::file
   const std::wstring folder = working_folder.native();
   if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-    return make_error(win32_error_text(GetLastError()));
+    return last_win32_error();
   }
   const UniqueHandle process(info.hProcess);
   const UniqueHandle thread(info.hThread);
