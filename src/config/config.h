@@ -111,4 +111,9 @@ ConfigDecoding decode_config(std::string_view text, const PathExpander& expand);
 // nothing else.
 Result<ConfigInfo> load_config(const std::string& path);
 
+// `load_config` for a run: a failure prints the Error line
+// `config.parse_failed` and becomes the run's error, "Configuration file
+// parsing failed". What went wrong is not shown.
+Result<ConfigInfo> load_config_for_run(const std::string& path);
+
 }  // namespace pinwright

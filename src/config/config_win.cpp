@@ -5,7 +5,6 @@
 #include <string>
 
 #include "config/config.h"
-#include "main/catalogue.h"
 #include "main/console.h"
 #include "utils/handle.h"
 #include "utils/path_variables.h"
@@ -54,6 +53,15 @@ Result<ConfigInfo> load_config(const std::string& path) {
       decode_config(*bytes, [&](std::string_view text) { return expand_path_variables(text, context); });
   if (decoded.escape_mode) report_debug("config.enable_escape");
   return std::move(decoded.config);
+}
+
+Result<ConfigInfo> load_config_for_run(const std::string& path) {
+  Result<ConfigInfo> config = load_config(path);
+  if (!config) {
+    report(Level::Error, "config.parse_failed", {});
+    return make_error("Configuration file parsing failed");
+  }
+  return config;
 }
 
 }  // namespace pinwright

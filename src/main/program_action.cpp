@@ -1,7 +1,6 @@
 #include "main/program_action.h"
 
 #include "config/configured_entry.h"
-#include "main/catalogue.h"
 #include "main/console.h"
 #include "main/script_match.h"
 #include "main/shortcut.h"
@@ -11,20 +10,21 @@
 
 namespace pinwright {
 
-namespace {}  // namespace
+void run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel) {
+  report(Level::Info, "shortcut.run_install", {{"path", path_text(script)}});
+  // A script that fails to start is passed over.
+  (void)start_process(script, folder, parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
+}
 
 void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root) {
   const auto listing = list_directory(root);
   if (!listing) return;
   static const std::vector<std::string> kNoPatterns;
   const std::vector<std::string>& patterns = scan.config ? scan.config->scripts : kNoPatterns;
-  const ProcessMode mode = scan.flags.install_parallel ? ProcessMode::Detached : ProcessMode::WaitSilently;
   for (const auto& entry : *listing) {
     if (entry.is_real_directory()) continue;
-    const std::string path = path_text(entry.path);
-    if (!is_install_script(path_text(entry.path.filename()), path, patterns)) continue;
-    report(Level::Info, "shortcut.run_install", {{"path", path}});
-    (void)start_process(entry.path, root, mode);  // a script that fails to start is passed over
+    if (!is_install_script(path_text(entry.path.filename()), path_text(entry.path), patterns)) continue;
+    run_install_script(entry.path, root, scan.flags.install_parallel);
   }
 }
 
@@ -51,13 +51,9 @@ void program_action(const ScanContext& scan, const std::filesystem::path& execut
   if (scan.flags.list) return;
 
   const Template* settings = scan.config ? &scan.config->template_ : nullptr;
-  const auto created = create_shortcut(path, scan.shortcut_folder, entry ? &*entry : nullptr, settings,
-                                       scan.flags.use_filename, scan.flags.create_dir);
-  if (created) {
-    report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", path}});
-  } else {
-    report(Level::Error, "shortcut.create_failed", {{"path", path}});
-  }
+  report_shortcut_outcome(create_shortcut(path, scan.shortcut_folder, entry ? &*entry : nullptr, settings,
+                                          scan.flags.use_filename, scan.flags.create_dir),
+                          path);
 }
 
 }  // namespace pinwright

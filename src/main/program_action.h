@@ -8,8 +8,13 @@
 
 namespace pinwright {
 
+// Prints the Info line for install script `script` and runs it in `folder`:
+// waiting for its end with its output thrown away, or, with `parallel`,
+// sharing this console and not waiting.
+void run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel);
+
 // Runs the install scripts in `root` (not in its sub-folders), one after
-// another or, with `parallel`, all at once without waiting.
+// another or, with the scan's install_parallel flag, all at once.
 void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root);
 
 // Starts `executable` in its own folder and does not wait for it.
@@ -22,6 +27,10 @@ enum class ProgramOrigin {
   GreenFolder,
 };
 
+// Acts on a program that discovery accepts, as the scan's flags say: lists
+// it (a green folder's main program is then only listed), starts it, and
+// makes its shortcut. With --start but no shortcut folder, only a
+// configured entry with its own destination still gets one.
 void program_action(const ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin);
 
 }  // namespace pinwright

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "main/catalogue.h"
 #include "main/console.h"
+#include "main/program_action.h"
 #include "main/scan.h"
 #include "main/shortcut.h"
 #include "main/startup.h"
@@ -39,38 +40,30 @@ Result<void> discovery_run(const Cli& cli) {
 
 // The install scripts that the configuration lists, in its order.
 void run_configured_scripts(const ConfigInfo& config, bool parallel) {
-  const ProcessMode mode = parallel ? ProcessMode::Detached : ProcessMode::WaitSilently;
   for (const auto& script : config.scripts) {
     const std::filesystem::path path = to_path(script);
     if (followed_kind(path) == FollowedKind::Missing) {
       report(Level::Warning, "file.not_found", {{"path", script}});
       continue;
     }
-    report(Level::Info, "shortcut.run_install", {{"path", script}});
-    (void)start_process(path, path.parent_path(), mode);  // a script that fails to start is passed over
+    run_install_script(path, path.parent_path(), parallel);
   }
 }
 
 // Makes the shortcuts that the configuration describes, without walking
 // any folder. Single shortcuts may fail; the run itself does not.
 Result<void> configuration_only_run(const Cli& cli) {
-  const Result<ConfigInfo> config = load_config(*cli.config);
-  if (!config) {
-    report(Level::Error, "config.parse_failed", {});
-    return make_error("Configuration file parsing failed");
-  }
+  const Result<ConfigInfo> config = load_config_for_run(*cli.config);
+  if (!config) return config.error();
   if (cli.install) run_configured_scripts(*config, cli.install_parallel);
   for (const auto& entry : config->shortcut) {
     if (cli.start) {
+      // Unlike discovery's start, this one prints no line of its own.
       const std::filesystem::path program = to_path(entry.exec);
       (void)start_process(program, program.parent_path(), ProcessMode::Detached);
     }
-    const auto created = create_shortcut(entry.exec, std::nullopt, &entry, &config->template_, cli.use_filename, false);
-    if (created) {
-      report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", entry.exec}});
-    } else {
-      report(Level::Error, "shortcut.create_failed", {{"path", entry.exec}});
-    }
+    report_shortcut_outcome(
+        create_shortcut(entry.exec, std::nullopt, &entry, &config->template_, cli.use_filename, false), entry.exec);
   }
   return {};
 }

@@ -224,11 +224,8 @@ class Scanner {
 Result<void> scan(const ScanOptions& options) {
   std::optional<ConfigInfo> config;
   if (options.config_path) {
-    auto loaded = load_config(*options.config_path);
-    if (!loaded) {
-      report(Level::Error, "config.parse_failed", {});
-      return make_error("Configuration file parsing failed");
-    }
+    auto loaded = load_config_for_run(*options.config_path);
+    if (!loaded) return loaded.error();
     config = std::move(*loaded);
   }
   // The walk, the folder tests and scoring look at the same folders again

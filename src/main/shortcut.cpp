@@ -93,6 +93,14 @@ Slot slot_for(const fs::path& path, const std::string& executable) {
 
 }  // namespace
 
+void report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable) {
+  if (created) {
+    report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", executable}});
+  } else {
+    report(Level::Error, "shortcut.create_failed", {{"path", executable}});
+  }
+}
+
 Result<CreatedShortcut> create_shortcut(const std::string& executable,
                                         const std::optional<std::string>& shortcut_folder, const Lnk* entry,
                                         const Template* settings, bool use_filename, bool create_dir) {

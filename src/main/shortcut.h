@@ -23,4 +23,8 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable,
                                         const std::optional<std::string>& shortcut_folder, const Lnk* entry,
                                         const Template* settings, bool use_filename, bool create_dir);
 
+// Prints the Success line with the shortcut's name, or the Error line, for
+// the shortcut of `executable`.
+void report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable);
+
 }  // namespace pinwright
