@@ -8,7 +8,6 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
-#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>

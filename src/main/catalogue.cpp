@@ -40,8 +40,6 @@ std::optional<std::string_view> find(std::string_view locale, std::string_view k
 
 void Catalogue::set_locale(std::string_view locale) { current_locale() = locale; }
 
-const std::string& Catalogue::locale() { return current_locale(); }
-
 std::optional<std::string_view> Catalogue::lookup(std::string_view locale, std::string_view key) {
   if (auto text = find(locale, key)) return text;
   // Walk up the locale's parents: "zh-Hant-TW" -> "zh-Hant" -> "zh". A

@@ -18,7 +18,6 @@ class Catalogue {
  public:
   // Makes `locale` the current locale. Called once at start-up.
   static void set_locale(std::string_view locale);
-  static const std::string& locale();
 
   // The text of `key` for `locale`, trying the locale's parents ("zh-CN",
   // then "zh") but never falling back to English.

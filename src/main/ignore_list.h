@@ -18,8 +18,6 @@ class IgnoreList {
   // working folder unless absolute) by its canonical form.
   explicit IgnoreList(const std::vector<std::string>& entries);
 
-  bool empty() const { return entries_.empty(); }
-
   // Whether `path` matches an entry, in order: when both the entry and
   // `path` resolve to existing paths, the two must be the same; otherwise
   // the Unicode-lowercased `text` must contain the lowercased entry.

@@ -6,9 +6,7 @@
 #include <array>
 
 #include "config/configured_entry.h"
-#include "main/catalogue.h"
 #include "main/console.h"
-#include "main/folder_tests.h"
 #include "main/ignore_list.h"
 #include "main/program_action.h"
 #include "main/scoring.h"
