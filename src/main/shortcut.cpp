@@ -20,8 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Another program's shortcut keeps its name; ours is numbered " (2)" up to
-// " (999)" instead.
+// The highest number a shortcut name gets when its plain name is taken.
 constexpr int kLastNumber = 999;
 
 // Prints the warning `key` and returns its text as the error.
@@ -184,25 +183,25 @@ Result<CreatedShortcut> create_shortcut(const std::string& executable,
   if (entry) spec.arguments = entry->args;
   if (entry && entry->window_state) spec.window_state = window_state_from_text(*entry->window_state);
 
-  // File name: ours if free or already ours, else the first free number.
+  // File name: the plain name unless another program's shortcut has it,
+  // else the first of " (2)" to " (999)" that is free or already ours. When
+  // all of them are taken, the plain name is overwritten after all.
   fs::path path = folder / to_path(name + ".lnk");
-  std::string final_name = name;
-  // The plain name is ours unless another program's shortcut has it; a
-  // numbered name must be free or already ours.
+  std::string chosen_name = name;
   if (slot_for(path, executable) == Slot::Taken) {
     for (int number = 2; number <= kLastNumber; ++number) {
       const std::string numbered = name + " (" + std::to_string(number) + ")";
       const fs::path candidate = folder / to_path(numbered + ".lnk");
       if (const Slot slot = slot_for(candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
         path = candidate;
-        final_name = numbered;
+        chosen_name = numbered;
         break;
       }
     }
   }
   spec.shortcut_path = path_text(path);
   if (auto written = write_shortcut_file(spec); !written) return written.error();
-  return CreatedShortcut{std::move(final_name), spec.shortcut_path};
+  return CreatedShortcut{std::move(chosen_name), spec.shortcut_path};
 }
 
 }  // namespace pinwright

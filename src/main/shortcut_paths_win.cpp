@@ -52,6 +52,6 @@ std::vector<std::filesystem::path> icon_search_folders(const std::filesystem::pa
   return folders;
 }
 
-std::string stem_text(const std::filesystem::path& path) { return path_variables(as_utf16(path.native()))[0]; }
+std::string stem_text(const std::filesystem::path& path) { return path_parts(as_utf16(path.native())).front(); }
 
 }  // namespace pinwright

@@ -31,7 +31,7 @@ StemAndExtension split_extension(std::u16string_view name) {
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-std::array<std::string, 4> path_variables(std::u16string_view path) {
+std::array<std::string, 4> path_parts(std::u16string_view path) {
   std::array<std::string, 4> variables;
   if (const std::optional<std::u16string_view> name = path_file_name(path)) {
     const StemAndExtension parts = split_extension(*name);
@@ -86,7 +86,7 @@ TemplateContext make_template_context(const ExecutableFacts& facts) {
   };
 
   context["exec"] = utf16_to_utf8_lossy(facts.path);
-  const std::array<std::string, 4> path = path_variables(facts.path);
+  const std::array<std::string, 4> path = path_parts(facts.path);
   context["stem"] = path[0];
   context["ext"] = path[1];
   context["parent"] = path[2];

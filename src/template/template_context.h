@@ -68,9 +68,9 @@ struct StemAndExtension {
 };
 StemAndExtension split_extension(std::u16string_view name);
 
-// The path variables stem, ext, parent and parent_name of `path`, in that
+// The template variables stem, ext, parent and parent_name of `path`, in that
 // order; a part that is not valid UTF-16 (an unpaired surrogate) is empty.
-std::array<std::string, 4> path_variables(std::u16string_view path);
+std::array<std::string, 4> path_parts(std::u16string_view path);
 
 // "1.2.0.15" from the fixed file version.
 std::string format_file_version(const FixedFileVersion& version);

@@ -1,8 +1,6 @@
 // The variable table of this machine: known folders and the environment.
 #include "utils/win32.h"  // before the other Windows headers
 
-#include <shlobj.h>
-
 #include <filesystem>
 
 #include "utils/known_folders.h"
@@ -71,15 +69,6 @@ class EnvironmentBlock {
 };
 
 }  // namespace
-
-std::optional<std::string> get_known_folder(const GUID& id) {
-  PWSTR path = nullptr;
-  const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &path);
-  std::optional<std::string> result;
-  if (SUCCEEDED(hr) && path != nullptr) result = from_wide(path);
-  CoTaskMemFree(path);
-  return result;
-}
 
 VariableTable build_variable_table(const std::optional<std::string>& context) {
   VariableTable table;

@@ -47,15 +47,15 @@ TEST(TemplateContext, PathVariables) {
       {u"\\\\.\\COM1", {"", "", "", ""}},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(path_variables(row.path), row.stem_ext_parent_name) << utf16_to_utf8_lossy(row.path);
+    EXPECT_EQ(path_parts(row.path), row.stem_ext_parent_name) << utf16_to_utf8_lossy(row.path);
   }
 }
 
 TEST(TemplateContext, UnrepresentablePartsAreEmpty) {
   const std::u16string bad_file = u"C:\\Tools\\bad" + std::u16string(1, char16_t{0xD800}) + u".exe";
-  EXPECT_EQ(path_variables(bad_file), (std::array<std::string, 4>{"", "exe", "C:\\Tools", "Tools"}));
+  EXPECT_EQ(path_parts(bad_file), (std::array<std::string, 4>{"", "exe", "C:\\Tools", "Tools"}));
   const std::u16string bad_folder = u"C:\\Tools" + std::u16string(1, char16_t{0xDC00}) + u"\\x.exe";
-  EXPECT_EQ(path_variables(bad_folder), (std::array<std::string, 4>{"x", "exe", "", ""}));
+  EXPECT_EQ(path_parts(bad_folder), (std::array<std::string, 4>{"x", "exe", "", ""}));
 
   ExecutableFacts facts;
   facts.path = bad_file;
