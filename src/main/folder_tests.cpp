@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <std::size_t N>
-bool is_one_of(std::string_view text, const std::array<std::string_view, N>& list) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
 constexpr std::array<std::string_view, 13> kDataExtensions = {"dll", "pak",  "ini", "json", "xml", "yaml", "dat",
                                                               "cfg", "conf", "log", "reg",  "key", "cupf"};
 constexpr std::array<std::string_view, 3> kDocumentExtensions = {"txt", "md", "pdf"};

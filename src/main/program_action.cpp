@@ -40,8 +40,7 @@ void program_action(const ScanContext& scan, const std::filesystem::path& execut
     if (origin == ProgramOrigin::GreenFolder) return;
   }
 
-  std::optional<Lnk> entry;
-  if (scan.config) entry = find_configured_entry(executable, scan.config->shortcut);
+  const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
   if (scan.flags.start) {
     start_program(executable);
     // Without a shortcut folder, only an entry with its own destination

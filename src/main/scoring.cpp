@@ -30,6 +30,10 @@ constexpr int kDescriptionPoints = 30;
 constexpr int kArchitecturePoints = 45;
 constexpr int kSignaturePoints = 60;
 constexpr int kMaxSizePoints = 30;
+// The threshold is a share of the best score a program could have.
+static_assert(kConfigMatchPoints + kNameMatchPoints + kGuiPoints + kIconPoints + kDescriptionPoints +
+                  kArchitecturePoints + kSignaturePoints + kMaxSizePoints ==
+              kMaxScore);
 constexpr std::uint64_t kMebibyte = 1024 * 1024;
 
 // How far the root climb may rise above the program's own folder.
@@ -39,11 +43,6 @@ constexpr std::array<std::string_view, 7> kMarkerExtensions = {"dll", "ini", "js
 constexpr std::array<std::string_view, 7> kMarkerFolders = {"bin",    "lib",       "data",   "program",
                                                             "assets", "resources", "content"};
 constexpr std::array<std::string_view, 5> kPassThroughFolders = {"bin", "program", "executables", "x64", "win64"};
-
-template <std::size_t N>
-bool is_one_of(std::string_view text, const std::array<std::string_view, N>& list) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
 
 std::uint16_t native_processor_architecture() {
   static const std::uint16_t architecture = [] {

@@ -19,8 +19,6 @@ struct FilterCall {
   std::optional<std::string_view> argument;
 };
 
-bool is_quote(char c) { return c == '"' || c == '\''; }
-
 bool is_digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }

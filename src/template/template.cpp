@@ -70,8 +70,6 @@ struct Expression {
   }
 };
 
-bool is_quote(char c) { return c == '"' || c == '\''; }
-
 enum class Comparison { kEqual, kNotEqual, kGreaterOrEqual, kLessOrEqual, kGreater, kLess };
 
 // In the order in which they are looked for.

@@ -2,6 +2,8 @@
 // std::string; UTF-16 appears only at the edges where Windows speaks it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +38,14 @@ std::string ascii_upper(std::string_view text);
 bool ascii_iequals(std::string_view a, std::string_view b);
 
 bool contains(std::string_view text, std::string_view part);
+
+// Whether `c` is an ASCII double or single quotation mark.
+constexpr bool is_quote(char c) { return c == '"' || c == '\''; }
+
+// Whether `text` equals one of the texts of `list`.
+template <std::size_t N>
+bool is_one_of(std::string_view text, const std::array<std::string_view, N>& list) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
 
 }  // namespace pinwright

@@ -14,6 +14,10 @@ namespace pinwright {
 // and the other spaces of Unicode).
 bool is_white_space(char32_t c);
 
+// Whether `c` is a C0 or C1 control character (U+0000 to U+001F, U+007F to
+// U+009F).
+constexpr bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
 // The Alphabetic property (letters, CJK ideographs, many marks).
 bool is_alphabetic(char32_t c);
 
