@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "version.h"
+
 namespace pinwright {
 
-inline constexpr const char* kVersion = "2.1.0";
+inline constexpr const char* kVersion = PINWRIGHT_VERSION_TEXT;
 
 // The parsed command line; paths are already expanded and checked.
 struct Cli {
