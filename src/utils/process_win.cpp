@@ -1,6 +1,9 @@
 #include "utils/win32.h"  // before the other Windows headers
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "utils/handle.h"
 #include "utils/process.h"
@@ -44,6 +47,39 @@ UniqueHandle open_null(DWORD access) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// An attribute list for CreateProcessW that lets the new process inherit
+// only the given handles, not every inheritable handle this process holds
+// (such as the pipe a caller reads our output from: a program the script
+// leaves running would keep it open). Empty when Windows refuses the list.
+class InheritedHandles {
+ public:
+  explicit InheritedHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    buffer_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+    if (size == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+    initialised_ = list;
+    if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                  handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      list_ = list;
+    }
+  }
+  ~InheritedHandles() {
+    if (initialised_ != nullptr) DeleteProcThreadAttributeList(initialised_);
+  }
+  InheritedHandles(const InheritedHandles&) = delete;
+  InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+ private:
+  std::vector<HANDLE> handles_;  // the list points into this
+  std::vector<std::byte> buffer_;
+  LPPROC_THREAD_ATTRIBUTE_LIST initialised_ = nullptr;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
 }  // namespace
 
 Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
@@ -55,27 +91,33 @@ Result<void> start_process(const std::filesystem::path& program, const std::file
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(program, error);
   auto [application, command_line] = command_for(error ? program : absolute);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  DWORD flags = CREATE_NO_WINDOW;
   UniqueHandle null_input;
   UniqueHandle null_output;
+  std::optional<InheritedHandles> inherited;
   if (mode == ProcessMode::WaitSilently) {
     null_input = open_null(GENERIC_READ);
     null_output = open_null(GENERIC_WRITE);
-    startup.hStdInput = null_input.get();
-    startup.hStdOutput = null_output.get();
-    startup.hStdError = null_output.get();
+    startup.StartupInfo.hStdInput = null_input.get();
+    startup.StartupInfo.hStdOutput = null_output.get();
+    startup.StartupInfo.hStdError = null_output.get();
+    if (null_input && null_output) {
+      inherited.emplace(std::vector<HANDLE>{null_input.get(), null_output.get()});
+      if ((startup.lpAttributeList = inherited->get()) != nullptr) flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
   } else {
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.StartupInfo.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.StartupInfo.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
 
   PROCESS_INFORMATION info{};
   const std::wstring folder = working_folder.native();
-  if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+  if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info)) {
     return last_win32_error();
   }
   const UniqueHandle process(info.hProcess);

@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from conftest import BUILD, line, winpath
+from conftest import BUILD, EXE, line, wine_env, winpath
 from lnk import read_lnk
 
 
@@ -319,6 +319,32 @@ def test_parallel_scripts_are_not_waited_for(pinwright, tree):
     assert run.returncode == 0
     log = tree.root / "s" / "marker.log"
     assert not log.exists() or log.read_text().split() == ["start"]
+
+
+def test_a_waited_script_hands_on_none_of_our_handles(wine, tree):
+    # A program the script leaves running must not hold the pipe that
+    # pinwright's output goes to: the reader sees its end when pinwright ends.
+    marker = BUILD / "e2e" / "marker.exe"
+    script = tree.file("s/setup.cmd", f'@start "" /b "{winpath(marker)}" 6000\r\n')
+    config = tree.file("cfg.toml", 'scripts = ["%CurDir%\\s\\setup.cmd"]\n')
+    process = subprocess.Popen(
+        ["wine", str(EXE), "--config", winpath(config), "-i"],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL,
+        env=wine_env(),
+    )
+    process.wait(timeout=60)
+    ended = time.monotonic()
+    output = process.stdout.read()
+    assert time.monotonic() - ended < 3
+    assert output.decode() == line("info", f"[Run script] {winpath(script)}")
+    log = tree.root / "s" / "marker.log"
+    for _ in range(30):
+        if log.exists():
+            break
+        time.sleep(0.1)
+    assert log.read_text().split() == ["start"]  # started, and still running
 
 
 def test_start_runs_each_program_without_a_line(pinwright, tree):
