@@ -19,8 +19,10 @@ namespace {
 class MappedFile {
  public:
   static Result<MappedFile> open(const std::filesystem::path& path) {
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Others may hold the file open for any access (a program still being
+    // unpacked, an updater): a mapped file cannot be shortened meanwhile.
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_win32_error();
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) return last_win32_error();

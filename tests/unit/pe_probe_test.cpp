@@ -119,6 +119,16 @@ TEST(PeProbe, FilesThatCannotBeOpened) {
     EXPECT_FALSE(has_certificate_table(locked));
   }
   EXPECT_TRUE(has_certificate_table(locked));
+
+  // A file another program holds open for writing, but shares, is read.
+  {
+    const UniqueHandle writer(CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(probe_machine(locked).value(), kMachineX64);
+    EXPECT_TRUE(has_certificate_table(locked));
+  }
 }
 
 }  // namespace
