@@ -57,8 +57,13 @@ void write_stream(StdStream stream, std::string_view text) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
   if (is_console(handle)) {
     const std::wstring wide = to_wide(text);
-    DWORD written = 0;
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    for (std::wstring_view rest = wide; !rest.empty();) {
+      DWORD written = 0;
+      if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) || written == 0) {
+        return;
+      }
+      rest.remove_prefix(written);
+    }
     return;
   }
   while (!text.empty()) {
