@@ -15,12 +15,19 @@ namespace pinwright {
 
 namespace {
 
-// The command interpreter: %ComSpec%, else cmd.exe in the System folder.
+// The command interpreter: %ComSpec%, else cmd.exe in the System folder;
+// empty when neither is known.
 std::wstring command_interpreter() {
   if (const wchar_t* comspec = _wgetenv(L"ComSpec"); comspec != nullptr && *comspec != L'\0') return comspec;
-  wchar_t system[MAX_PATH] = {};
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  return std::wstring(system, length) + L"\\cmd.exe";
+  std::wstring system(MAX_PATH, L'\0');
+  UINT length = GetSystemDirectoryW(system.data(), static_cast<UINT>(system.size()));
+  if (length >= system.size()) {  // too small: the size it needs, NUL included
+    system.resize(length);
+    length = GetSystemDirectoryW(system.data(), static_cast<UINT>(system.size()));
+  }
+  if (length == 0 || length >= system.size()) return {};  // no interpreter: the start fails
+  system.resize(length);
+  return system + L"\\cmd.exe";
 }
 
 bool is_batch_file(const std::filesystem::path& program) {
@@ -34,9 +41,10 @@ bool is_batch_file(const std::filesystem::path& program) {
 std::pair<std::wstring, std::wstring> command_for(const std::filesystem::path& program) {
   const std::wstring quoted = L"\"" + program.native() + L"\"";
   if (is_batch_file(program)) {
-    // /d: no AutoRun commands; /s /c "...": everything between the outer
-    // quotes is the command, taken literally.
-    return {command_interpreter(), L"cmd.exe /d /s /c \"" + quoted + L"\""};
+    // /d: no AutoRun commands; /v:off: a "!" in the path stays, whatever
+    // the registry says; /s /c "...": everything between the outer quotes
+    // is the command.
+    return {command_interpreter(), L"cmd.exe /d /v:off /s /c \"" + quoted + L"\""};
   }
   return {program.native(), quoted};
 }
