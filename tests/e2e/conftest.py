@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -117,6 +118,23 @@ def pinwright(wine):
         return wine.run(EXE, *args, **kwargs)
 
     return run
+
+
+def wait_for(condition, timeout=30.0) -> bool:
+    """Whether `condition()` becomes true within `timeout` seconds: for what
+    a started program does in its own time."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def marker_log(folder: Path) -> list:
+    """The lines marker.exe has written in `folder` so far."""
+    log = folder / "marker.log"
+    return log.read_text().split() if log.exists() else []
 
 
 @pytest.fixture

@@ -1,11 +1,12 @@
 """The configuration-only run: shortcuts described by a configuration file alone."""
 
 import subprocess
+import threading
 import time
 
 import pytest
 
-from conftest import BUILD, EXE, line, wine_env, winpath
+from conftest import BUILD, EXE, line, marker_log, wait_for, wine_env, winpath
 from lnk import read_lnk
 
 
@@ -289,9 +290,12 @@ def test_template_that_cannot_be_rendered(pinwright, tree):
 
 
 def test_install_scripts_in_list_order(pinwright, tree):
-    tree.file("s/one.cmd", "@echo one>> ..\\order.txt\r\n")
+    # What a script writes is thrown away; the file's own install switch is
+    # not consulted in this run.
+    tree.file("s/one.cmd", "@echo noise\r\n@echo err 1>&2\r\n@echo one>> ..\\order.txt\r\n")
     tree.file("s/two.bat", "@echo two>> ..\\order.txt\r\n")
     config = """
+install = true
 scripts = ["%CurDir%\\s\\one.cmd", "%CurDir%\\s\\missing.cmd", "%CurDir%\\s\\two.bat"]
 """
     without = run_config(pinwright, tree, config)
@@ -299,6 +303,7 @@ scripts = ["%CurDir%\\s\\one.cmd", "%CurDir%\\s\\missing.cmd", "%CurDir%\\s\\two
     assert not (tree.root / "order.txt").exists()
 
     run = run_config(pinwright, tree, config, "-i")
+    assert run.stderr == ""
     assert run.stdout == (
         line("info", f"[Run script] {tree.win('s/one.cmd')}")
         + line("warning", f"[File not found] {tree.win('s/missing.cmd')}")
@@ -310,22 +315,27 @@ scripts = ["%CurDir%\\s\\one.cmd", "%CurDir%\\s\\missing.cmd", "%CurDir%\\s\\two
 
 def test_parallel_scripts_are_not_waited_for(pinwright, tree):
     marker = BUILD / "e2e" / "marker.exe"
-    tree.file("s/slow.cmd", f'@"{winpath(marker)}" 4000\r\n')
-    config = 'scripts = ["%CurDir%\\s\\slow.cmd"]\n'
-    run = run_config(pinwright, tree, config, "-i")
-    assert (tree.root / "s" / "marker.log").read_text().split() == ["start", "end"]
-    (tree.root / "s" / "marker.log").unlink()
-    run = run_config(pinwright, tree, config, "-i", "-p")
-    assert run.returncode == 0
-    log = tree.root / "s" / "marker.log"
-    assert not log.exists() or log.read_text().split() == ["start"]
+    folder = tree.root / "s"
+    tree.file("s/slow.cmd", f'@"{winpath(marker)}" 1000\r\n')
+    tree.file("s/held.cmd", f'@"{winpath(marker)}" release.txt\r\n')
+    run = run_config(pinwright, tree, 'scripts = ["%CurDir%\\s\\slow.cmd"]\n', "-i")
+    assert marker_log(folder) == ["start", "end"]
+    (folder / "marker.log").unlink()
+
+    # The held script ends only when released: the run ends before it.
+    run = run_config(pinwright, tree, 'scripts = ["%CurDir%\\s\\held.cmd"]\n', "-i", "-p")
+    assert run.stdout == line("info", f"[Run script] {tree.win('s/held.cmd')}")
+    assert wait_for(lambda: marker_log(folder) == ["start"])
+    (folder / "release.txt").write_text("")
+    assert wait_for(lambda: marker_log(folder) == ["start", "end"])
 
 
 def test_a_waited_script_hands_on_none_of_our_handles(wine, tree):
     # A program the script leaves running must not hold the pipe that
     # pinwright's output goes to: the reader sees its end when pinwright ends.
     marker = BUILD / "e2e" / "marker.exe"
-    script = tree.file("s/setup.cmd", f'@start "" /b "{winpath(marker)}" 6000\r\n')
+    folder = tree.root / "s"
+    script = tree.file("s/setup.cmd", f'@start "" /b "{winpath(marker)}" release.txt\r\n')
     config = tree.file("cfg.toml", 'scripts = ["%CurDir%\\s\\setup.cmd"]\n')
     process = subprocess.Popen(
         ["wine", str(EXE), "--config", winpath(config), "-i"],
@@ -334,17 +344,17 @@ def test_a_waited_script_hands_on_none_of_our_handles(wine, tree):
         stderr=subprocess.DEVNULL,
         env=wine_env(),
     )
+    output = []
+    reader = threading.Thread(target=lambda: output.append(process.stdout.read()))
+    reader.start()
     process.wait(timeout=60)
-    ended = time.monotonic()
-    output = process.stdout.read()
-    assert time.monotonic() - ended < 3
-    assert output.decode() == line("info", f"[Run script] {winpath(script)}")
-    log = tree.root / "s" / "marker.log"
-    for _ in range(30):
-        if log.exists():
-            break
-        time.sleep(0.1)
-    assert log.read_text().split() == ["start"]  # started, and still running
+    reader.join(timeout=10)
+    held_open = reader.is_alive()
+    (folder / "release.txt").write_text("")  # lets the marker end either way
+    reader.join()
+    assert not held_open
+    assert output == [line("info", f"[Run script] {winpath(script)}").encode()]
+    assert wait_for(lambda: marker_log(folder) == ["start", "end"])
 
 
 def test_start_runs_each_program_without_a_line(pinwright, tree):
@@ -355,11 +365,7 @@ def test_start_runs_each_program_without_a_line(pinwright, tree):
         pinwright, tree, '[[shortcut]]\nexec = "%CurDir%\\a\\marker.exe"\ndest = "%CurDir%"\nname = "m"\n', "-s", "--list"
     )
     assert run.stdout == line("success", f"[Create Shortcut] m => {winpath(marker)}")
-    for _ in range(50):
-        if (tree.root / "a" / "marker.log").exists():
-            break
-        time.sleep(0.1)
-    assert (tree.root / "a" / "marker.log").exists()
+    assert wait_for(lambda: marker_log(tree.root / "a") == ["start", "end"])
     assert (tree.root / "m.lnk").exists()  # --list changes nothing here
 
 
@@ -476,20 +482,25 @@ def shortcuts_in(folder):
 def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
     # Windows reads a path only up to a NUL: app.exe must be neither run as
     # the script, nor started, nor given a shortcut.
-    exe = tree.root / "a" / "app.exe"
-    exe.parent.mkdir()
-    exe.write_bytes((BUILD / "e2e" / "marker.exe").read_bytes())
+    # A sound entry follows as a control: once its program has run, the
+    # first would have run too.
+    for folder in ("a", "b"):
+        (tree.root / folder).mkdir()
+        (tree.root / folder / "app.exe").write_bytes((BUILD / "e2e" / "marker.exe").read_bytes())
     path = '%CurDir%\\\\a\\\\app.exe\\u0000.txt'
     config = tree.file(
-        "cfg.toml", f'enable_escape = true\nscripts = ["{path}"]\n[[shortcut]]\nexec = "{path}"\ndest = "%CurDir%"\n'
+        "cfg.toml",
+        f'enable_escape = true\nscripts = ["{path}"]\n'
+        f'[[shortcut]]\nexec = "{path}"\ndest = "%CurDir%"\n'
+        '[[shortcut]]\nexec = "%CurDir%\\\\b\\\\app.exe"\ndest = "%CurDir%\\\\b"\nname = "b"\n',
     )
     run = pinwright("--config", winpath(config), "--install", "--start")
-    missing = line("warning", f"[File not found] {winpath(exe)}\0.txt")
+    missing = line("warning", f"[File not found] {tree.win('a/app.exe')}\0.txt")
     assert run.returncode == 0
     assert run.stdout.startswith(missing + missing)
-    time.sleep(2)  # a started program would have written its log by now
-    assert not (tree.root / "a" / "marker.log").exists()
-    assert shortcuts_in(tree.root) == []
+    assert wait_for(lambda: marker_log(tree.root / "b") == ["start", "end"])
+    assert marker_log(tree.root / "a") == []
+    assert shortcuts_in(tree.root) == ["b.lnk"]
 
 
 @pytest.mark.parametrize(

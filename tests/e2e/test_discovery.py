@@ -1,11 +1,10 @@
 """The discovery run: walking program trees, recognising programs, acting on them."""
 
 import os
-import time
 
 import pytest
 
-from conftest import BUILD, line, winpath
+from conftest import BUILD, line, marker_log, wait_for, winpath
 from lnk import read_lnk
 
 
@@ -211,11 +210,7 @@ def test_list_with_start_and_install(pinwright, tree):
     assert line("info", f"[Run script] {tree.win('green/App/install.bat')}") in out
     assert not any("[Start application]" in l and "app.exe" in l for l in out)
     assert (tree.root / "green" / "App" / "installed.txt").exists()
-    for _ in range(50):
-        if (tree.root / "green" / "Loose" / "marker.log").exists():
-            break
-        time.sleep(0.1)
-    assert (tree.root / "green" / "Loose" / "marker.log").exists()
+    assert wait_for(lambda: marker_log(tree.root / "green" / "Loose") == ["start", "end"])
 
 
 def test_start_without_shortcut_folder_makes_only_configured_shortcuts(pinwright, tree):
@@ -228,8 +223,11 @@ def test_start_without_shortcut_folder_makes_only_configured_shortcuts(pinwright
     )
     run = pinwright(tree.win("green"), "--start", "--config", winpath(config))
     assert run.returncode == 0
+    for name in ("a", "b"):
+        assert line("info", f"[Start application] {tree.win(f'green/Loose/{name}.exe')}") in lines(run.stdout)
     assert line("success", f"[Create Shortcut] B => {tree.win('green/Loose/b.exe')}") in lines(run.stdout)
     assert shortcuts(tree.root) == ["B.lnk"]
+    assert wait_for(lambda: marker_log(tree.root / "green" / "Loose").count("end") == 2)
 
 
 def test_invalid_configured_ratio_and_names_are_reported(pinwright, tree):

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "utils/known_folders.h"
 #include "utils/path_variables.h"
@@ -11,6 +13,27 @@
 
 namespace pinwright {
 namespace {
+
+// Sets an environment variable of this process for one test and restores
+// it afterwards: the tests share the process and run in random order.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
+    if (const DWORD size = GetEnvironmentVariableW(name, nullptr, 0); size != 0) {
+      std::wstring old(size, L'\0');
+      old.resize(GetEnvironmentVariableW(name, old.data(), size));
+      old_ = std::move(old);
+    }
+    EXPECT_TRUE(SetEnvironmentVariableW(name, value));
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), old_ ? old_->c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::wstring name_;
+  std::optional<std::wstring> old_;
+};
 
 std::vector<std::string> names_of(const VariableTable& table) {
   std::vector<std::string> names;
@@ -55,7 +78,7 @@ TEST(VariableTable, BuiltInsComeFirstInTheirOrder) {
 }
 
 TEST(VariableTable, ProgramFilesIsBesideWindowsWhateverTheEnvironmentSays) {
-  _wputenv_s(L"ProgramFiles", L"X:\\Elsewhere");
+  const ScopedVariable program_files(L"ProgramFiles", L"X:\\Elsewhere");
   const VariableTable table = build_variable_table(std::nullopt);
   EXPECT_EQ(value_of(table, "CurDir"), nullptr);
   wchar_t windows[MAX_PATH];
@@ -66,8 +89,8 @@ TEST(VariableTable, ProgramFilesIsBesideWindowsWhateverTheEnvironmentSays) {
 }
 
 TEST(VariableTable, EnvironmentVariablesFollowAndNeverOverride) {
-  _wputenv_s(L"PINWRIGHT_TEST_VARIABLE", L"值 %Desktop%");
-  _wputenv_s(L"Desktop", L"not this");
+  const ScopedVariable variable(L"PINWRIGHT_TEST_VARIABLE", L"值 %Desktop%");
+  const ScopedVariable desktop(L"Desktop", L"not this");
   const VariableTable table = build_variable_table(std::nullopt);
   EXPECT_EQ(*value_of(table, "PINWRIGHT_TEST_VARIABLE"), "值 %Desktop%");
   EXPECT_EQ(*value_of(table, "Desktop"),
@@ -76,7 +99,7 @@ TEST(VariableTable, EnvironmentVariablesFollowAndNeverOverride) {
   EXPECT_EQ(expand_path_variables("%pinwright_test_variable%"), "值 %Desktop%");
   EXPECT_EQ(expand_path_variables("%windir%"), path_text(std::filesystem::path(_wgetenv(L"windir"))));
   // A drive's current folder, as the command interpreter keeps it.
-  ASSERT_TRUE(SetEnvironmentVariableW(L"=Q:", L"Q:\\dir"));
+  const ScopedVariable drive(L"=Q:", L"Q:\\dir");
   EXPECT_EQ(expand_path_variables("%=q:%"), "Q:\\dir");
 }
 
@@ -110,7 +133,7 @@ namespace pinwright {
 namespace {
 
 TEST(VariableTable, KnownFoldersWinOverTheEnvironment) {
-  _wputenv_s(L"ProgramFiles(x86)", L"X:\\Fake");
+  const ScopedVariable program_files(L"ProgramFiles(x86)", L"X:\\Fake");
   const std::string expanded = expand_path_variables("%ProgramFiles(x86)%");
   EXPECT_NE(expanded, "X:\\Fake");
   EXPECT_NE(expanded, "%ProgramFiles(x86)%");
