@@ -4,7 +4,7 @@ import os
 
 import pytest
 
-from conftest import BUILD, line, marker_log, wait_for, winpath
+from conftest import BUILD, EXE, line, marker_log, wait_for, winpath
 from lnk import read_lnk
 
 
@@ -262,6 +262,26 @@ def test_files_that_are_not_programs(pinwright, tree):
     assert run.returncode == 0
     assert run.stdout.startswith(line("info", f"[Single] {tree.win('Loose')}"))
     assert shortcuts(tree.root / "menu") == ["arm.lnk", "empty.lnk", "ne.lnk"]
+
+
+@pytest.mark.parametrize("list_mode", [False, True])
+def test_unreadable_folder_is_reported_and_the_scan_goes_on(wine, helpers, tree, list_mode):
+    # The launcher holds the folder open sharing nothing: it cannot be listed.
+    tree.exe("green/Locked/locked.exe", "gui_x64.exe")
+    other = tree.exe("green/Other/other.exe", "console_x64.exe")
+    menu = tree.folder("menu")
+    args = ["--list"] if list_mode else [winpath(menu)]
+    run = wine.run(helpers / "ptyhost.exe", "--lock", tree.win("green/Locked"), winpath(EXE), tree.win("green"), *args)
+    assert run.returncode == 0, run.stdout
+    failed = line("warning", f"[Access failed] {tree.win('green/Locked')}: ").rstrip("\n")
+    if list_mode:
+        assert run.stdout.splitlines() == [winpath(other)]
+        return
+    out = lines(run.stdout)
+    assert line("success", f"[Create Shortcut] other => {winpath(other)}") in out
+    assert any(l.startswith(failed) and l.endswith("(os error 32)\n") for l in out), run.stdout
+    assert line("warning", f"[Main program not recognized] {tree.win('green/Locked')}") in out
+    assert shortcuts(menu) == ["other.lnk"]
 
 
 def test_bad_names_and_loops_do_not_stop_the_scan(pinwright, tree):

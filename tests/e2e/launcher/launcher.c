@@ -6,6 +6,9 @@
  *   launcher --pipe NAME PROGRAM [...]  give PROGRAM a named pipe called NAME
  *                                       as standard output (as MSYS terminals
  *                                       do) and copy what arrives to ours
+ *   launcher --lock PATH PROGRAM [...]  hold file or folder PATH open, sharing
+ *                                       nothing, while PROGRAM runs: nobody
+ *                                       else can open or list it
  *
  * In PROGRAM's arguments the text <D800> becomes that lone UTF-16 surrogate,
  * which no UTF-8 command line can carry.
@@ -41,8 +44,13 @@ static wchar_t* join_command_line(int argc, wchar_t** argv, int first) {
 int wmain(int argc, wchar_t** argv) {
   int first = 1;
   const wchar_t* pipe_name = NULL;
+  HANDLE lock = INVALID_HANDLE_VALUE;
   if (argc > 3 && wcscmp(argv[1], L"--pipe") == 0) {
     pipe_name = argv[2];
+    first = 3;
+  } else if (argc > 3 && wcscmp(argv[1], L"--lock") == 0) {
+    lock = CreateFileW(argv[2], GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (lock == INVALID_HANDLE_VALUE) return 103;
     first = 3;
   }
   if (argc <= first) return 100;
@@ -86,5 +94,6 @@ int wmain(int argc, wchar_t** argv) {
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hProcess);
+  if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
   return (int)code;
 }
