@@ -525,3 +525,44 @@ def test_configuration_that_cannot_be_loaded(pinwright, tree, content):
         "Error: Configuration file parsing failed\n",
     )
     assert shortcuts_in(tree.root) == []
+
+
+@pytest.mark.parametrize(
+    "flags,top,named,templated",
+    [
+        # The stem, even where a configured name would be rejected.
+        (["-f"], "", "My.App", "My.App"),
+        (["--use-filename"], "", "My.App", "My.App"),
+        # The file's own switch does not count in this run.
+        ([], "use_filename = true\n", None, "MY.APP"),
+    ],
+)
+def test_use_filename_names_the_shortcut_after_the_file(pinwright, tree, flags, top, named, templated):
+    exe = tree.exe("a/My.App.exe")
+    run = run_config(
+        pinwright,
+        tree,
+        top
+        + """
+[template]
+name = "{stem | upper}"
+[[shortcut]]
+exec = "%CurDir%\\a\\My.App.exe"
+dest = "%CurDir%\\named"
+name = "Tool: Pro"
+[[shortcut]]
+exec = "%CurDir%\\a\\My.App.exe"
+dest = "%CurDir%\\templated"
+""",
+        *flags,
+    )
+    app = winpath(exe)
+    if named:
+        first = line("success", f"[Create Shortcut] {named} => {app}")
+    else:
+        rejected = line("warning", "Invalid shortcut name 'Tool: Pro' in config")
+        first = rejected + line("error", f"[Create Shortcut] {app}")
+    assert run.stdout == first + line("success", f"[Create Shortcut] {templated} => {app}")
+    written = sorted(str(p.relative_to(tree.root)) for p in tree.root.rglob("*.lnk"))
+    assert written == ([f"named/{named}.lnk"] if named else []) + [f"templated/{templated}.lnk"]
+    assert read_lnk(tree.root / "templated" / f"{templated}.lnk").target == app
