@@ -1,5 +1,7 @@
 """The configuration-only run: shortcuts described by a configuration file alone."""
 
+import datetime
+import os
 import subprocess
 import threading
 import time
@@ -566,3 +568,26 @@ dest = "%CurDir%\\templated"
     written = sorted(str(p.relative_to(tree.root)) for p in tree.root.rglob("*.lnk"))
     assert written == ([f"named/{named}.lnk"] if named else []) + [f"templated/{templated}.lnk"]
     assert read_lnk(tree.root / "templated" / f"{templated}.lnk").target == app
+
+
+def test_file_times_use_the_offset_of_their_own_date(pinwright, tree):
+    # Berlin is UTC+1 in winter and UTC+2 in summer; the clocks went forward
+    # at 01:00 UTC on 2021-03-28.
+    cases = [
+        ("2021-01-15 12:00:00", "2021-01-15 13:00:00"),
+        ("2021-07-15 12:00:00", "2021-07-15 14:00:00"),
+        ("2021-03-28 00:59:59", "2021-03-28 01:59:59"),
+        ("2021-03-28 01:00:00", "2021-03-28 03:00:00"),
+        ("2021-12-31 23:30:00", "2022-01-01 00:30:00"),
+        ("1999-08-01 00:00:00", "1999-08-01 02:00:00"),
+    ]
+    config = '[template]\ndest = "%CurDir%\\menu"\ncomment = "{modified_time}"\n'
+    for number, (utc, _) in enumerate(cases):
+        exe = tree.exe(f"a/p{number}.exe")
+        stamp = datetime.datetime.fromisoformat(utc).replace(tzinfo=datetime.timezone.utc).timestamp()
+        os.utime(exe, (stamp, stamp))
+        config += f'[[shortcut]]\nexec = "%CurDir%\\a\\p{number}.exe"\nname = "p{number}"\n'
+    run = run_config(pinwright, tree, config, env={"TZ": "Europe/Berlin"})
+    assert run.returncode == 0 and "Err" not in run.stdout, run.stdout
+    shown = [read_lnk(tree.root / "menu" / f"p{number}.lnk").description for number in range(len(cases))]
+    assert shown == [local for _, local in cases]
