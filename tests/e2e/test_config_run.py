@@ -5,6 +5,7 @@ import os
 import subprocess
 import threading
 import time
+from pathlib import Path
 
 import pytest
 
@@ -591,3 +592,86 @@ def test_file_times_use_the_offset_of_their_own_date(pinwright, tree):
     assert run.returncode == 0 and "Err" not in run.stdout, run.stdout
     shown = [read_lnk(tree.root / "menu" / f"p{number}.lnk").description for number in range(len(cases))]
     assert shown == [local for _, local in cases]
+
+
+def test_entry_fields_and_template_fields_combine(pinwright, tree):
+    app = tree.exe("a/app.exe")
+    tree.icon("a/app.ico")
+    bare = tree.exe("b/bare.exe")
+    tree.icon("icons/x.ico")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[template]
+dest = "%CurDir%\\tmenu"
+icon = "{parent}\\missing-{stem}.ico"
+work_dir = "%CurDir%\\work-{stem}"
+comment = "T {stem}"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "own dest"
+dest = "%CurDir%\\menu"
+[[shortcut]]
+exec = "%CurDir%\\b\\bare.exe"
+name = "template dest"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "empty"
+dest = "%CurDir%\\menu"
+work_dir = ""
+comment = ""
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "own"
+dest = "%CurDir%\\menu"
+work_dir = "%CurDir%\\own"
+comment = "{stem} as written"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "absolute icon"
+dest = "%CurDir%\\menu"
+icon = " %CurDir%\\icons\\x.ico # 4"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "missing absolute icon"
+dest = "%CurDir%\\menu"
+icon = "%CurDir%\\icons\\none.ico#4"
+""",
+    )
+    missing_app_icon = line("warning", f"[Icon file not found] {tree.win('a/missing-app.ico')}")
+    app_path, bare_path = winpath(app), winpath(bare)
+    assert run.stdout == (
+        missing_app_icon
+        + line("success", f"[Create Shortcut] own dest => {app_path}")
+        + line("warning", f"[Icon file not found] {tree.win('b/missing-bare.ico')}")
+        + line("success", f"[Create Shortcut] template dest => {bare_path}")
+        + missing_app_icon
+        + line("success", f"[Create Shortcut] empty => {app_path}")
+        + missing_app_icon
+        + line("success", f"[Create Shortcut] own => {app_path}")
+        + line("success", f"[Create Shortcut] absolute icon => {app_path}")
+        + line("warning", f"[Icon file not found] {tree.win('icons/none.ico')}")
+        + missing_app_icon
+        + line("success", f"[Create Shortcut] missing absolute icon => {app_path}")
+    )
+    # The template's working folder is used as it stands, never rendered.
+    template_work = tree.win() + "\\work-{stem}"
+    app_icon = (tree.win("a/app.ico"), 0)
+    expected = [
+        ("menu/own dest.lnk", app_path, template_work, "T app", app_icon),
+        ("tmenu/template dest.lnk", bare_path, template_work, "T bare", (None, 0)),
+        ("menu/empty.lnk", app_path, None, None, app_icon),
+        ("menu/own.lnk", app_path, tree.win("own"), "{stem} as written", app_icon),
+        ("menu/absolute icon.lnk", app_path, template_work, "T app", (tree.win("icons/x.ico"), 4)),
+        ("menu/missing absolute icon.lnk", app_path, template_work, "T app", app_icon),
+    ]
+    for path, target, work_dir, description, icon in expected:
+        lnk = read_lnk(tree.root / path)
+        assert (lnk.target, lnk.working_directory, lnk.description, (lnk.icon_location, lnk.icon_index)) == (
+            target,
+            work_dir,
+            description,
+            icon,
+        ), path
+    assert shortcuts_in(tree.root) == sorted(Path(path).name for path, *_ in expected)
