@@ -1,8 +1,11 @@
 """The configuration-only run: shortcuts described by a configuration file alone."""
 
+import datetime
+import os
 import subprocess
 import threading
 import time
+from pathlib import Path
 
 import pytest
 
@@ -525,3 +528,150 @@ def test_configuration_that_cannot_be_loaded(pinwright, tree, content):
         "Error: Configuration file parsing failed\n",
     )
     assert shortcuts_in(tree.root) == []
+
+
+@pytest.mark.parametrize(
+    "flags,top,named,templated",
+    [
+        # The stem, even where a configured name would be rejected.
+        (["-f"], "", "My.App", "My.App"),
+        (["--use-filename"], "", "My.App", "My.App"),
+        # The file's own switch does not count in this run.
+        ([], "use_filename = true\n", None, "MY.APP"),
+    ],
+)
+def test_use_filename_names_the_shortcut_after_the_file(pinwright, tree, flags, top, named, templated):
+    exe = tree.exe("a/My.App.exe")
+    run = run_config(
+        pinwright,
+        tree,
+        top
+        + """
+[template]
+name = "{stem | upper}"
+[[shortcut]]
+exec = "%CurDir%\\a\\My.App.exe"
+dest = "%CurDir%\\named"
+name = "Tool: Pro"
+[[shortcut]]
+exec = "%CurDir%\\a\\My.App.exe"
+dest = "%CurDir%\\templated"
+""",
+        *flags,
+    )
+    app = winpath(exe)
+    if named:
+        first = line("success", f"[Create Shortcut] {named} => {app}")
+    else:
+        rejected = line("warning", "Invalid shortcut name 'Tool: Pro' in config")
+        first = rejected + line("error", f"[Create Shortcut] {app}")
+    assert run.stdout == first + line("success", f"[Create Shortcut] {templated} => {app}")
+    written = sorted(str(p.relative_to(tree.root)) for p in tree.root.rglob("*.lnk"))
+    assert written == ([f"named/{named}.lnk"] if named else []) + [f"templated/{templated}.lnk"]
+    assert read_lnk(tree.root / "templated" / f"{templated}.lnk").target == app
+
+
+def test_file_times_use_the_offset_of_their_own_date(pinwright, tree):
+    # Berlin is UTC+1 in winter and UTC+2 in summer; the clocks went forward
+    # at 01:00 UTC on 2021-03-28.
+    cases = [
+        ("2021-01-15 12:00:00", "2021-01-15 13:00:00"),
+        ("2021-07-15 12:00:00", "2021-07-15 14:00:00"),
+        ("2021-03-28 00:59:59", "2021-03-28 01:59:59"),
+        ("2021-03-28 01:00:00", "2021-03-28 03:00:00"),
+        ("2021-12-31 23:30:00", "2022-01-01 00:30:00"),
+        ("1999-08-01 00:00:00", "1999-08-01 02:00:00"),
+    ]
+    config = '[template]\ndest = "%CurDir%\\menu"\ncomment = "{modified_time}"\n'
+    for number, (utc, _) in enumerate(cases):
+        exe = tree.exe(f"a/p{number}.exe")
+        stamp = datetime.datetime.fromisoformat(utc).replace(tzinfo=datetime.timezone.utc).timestamp()
+        os.utime(exe, (stamp, stamp))
+        config += f'[[shortcut]]\nexec = "%CurDir%\\a\\p{number}.exe"\nname = "p{number}"\n'
+    run = run_config(pinwright, tree, config, env={"TZ": "Europe/Berlin"})
+    assert run.returncode == 0 and "Err" not in run.stdout, run.stdout
+    shown = [read_lnk(tree.root / "menu" / f"p{number}.lnk").description for number in range(len(cases))]
+    assert shown == [local for _, local in cases]
+
+
+def test_entry_fields_and_template_fields_combine(pinwright, tree):
+    app = tree.exe("a/app.exe")
+    tree.icon("a/app.ico")
+    bare = tree.exe("b/bare.exe")
+    tree.icon("icons/x.ico")
+    run = run_config(
+        pinwright,
+        tree,
+        """
+[template]
+dest = "%CurDir%\\tmenu"
+icon = "{parent}\\missing-{stem}.ico"
+work_dir = "%CurDir%\\work-{stem}"
+comment = "T {stem}"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "own dest"
+dest = "%CurDir%\\menu"
+[[shortcut]]
+exec = "%CurDir%\\b\\bare.exe"
+name = "template dest"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "empty"
+dest = "%CurDir%\\menu"
+work_dir = ""
+comment = ""
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "own"
+dest = "%CurDir%\\menu"
+work_dir = "%CurDir%\\own"
+comment = "{stem} as written"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "absolute icon"
+dest = "%CurDir%\\menu"
+icon = " %CurDir%\\icons\\x.ico # 4"
+[[shortcut]]
+exec = "%CurDir%\\a\\app.exe"
+name = "missing absolute icon"
+dest = "%CurDir%\\menu"
+icon = "%CurDir%\\icons\\none.ico#4"
+""",
+    )
+    missing_app_icon = line("warning", f"[Icon file not found] {tree.win('a/missing-app.ico')}")
+    app_path, bare_path = winpath(app), winpath(bare)
+    assert run.stdout == (
+        missing_app_icon
+        + line("success", f"[Create Shortcut] own dest => {app_path}")
+        + line("warning", f"[Icon file not found] {tree.win('b/missing-bare.ico')}")
+        + line("success", f"[Create Shortcut] template dest => {bare_path}")
+        + missing_app_icon
+        + line("success", f"[Create Shortcut] empty => {app_path}")
+        + missing_app_icon
+        + line("success", f"[Create Shortcut] own => {app_path}")
+        + line("success", f"[Create Shortcut] absolute icon => {app_path}")
+        + line("warning", f"[Icon file not found] {tree.win('icons/none.ico')}")
+        + missing_app_icon
+        + line("success", f"[Create Shortcut] missing absolute icon => {app_path}")
+    )
+    # The template's working folder is used as it stands, never rendered.
+    template_work = tree.win() + "\\work-{stem}"
+    app_icon = (tree.win("a/app.ico"), 0)
+    expected = [
+        ("menu/own dest.lnk", app_path, template_work, "T app", app_icon),
+        ("tmenu/template dest.lnk", bare_path, template_work, "T bare", (None, 0)),
+        ("menu/empty.lnk", app_path, None, None, app_icon),
+        ("menu/own.lnk", app_path, tree.win("own"), "{stem} as written", app_icon),
+        ("menu/absolute icon.lnk", app_path, template_work, "T app", (tree.win("icons/x.ico"), 4)),
+        ("menu/missing absolute icon.lnk", app_path, template_work, "T app", app_icon),
+    ]
+    for path, target, work_dir, description, icon in expected:
+        lnk = read_lnk(tree.root / path)
+        assert (lnk.target, lnk.working_directory, lnk.description, (lnk.icon_location, lnk.icon_index)) == (
+            target,
+            work_dir,
+            description,
+            icon,
+        ), path
+    assert shortcuts_in(tree.root) == sorted(Path(path).name for path, *_ in expected)

@@ -75,6 +75,10 @@ TEST(FolderTests, Hybrid) {
       {{"a.exe", "b.exe", "c.exe", "notes.txt", "Sub/x.exe"}, true},  // 0.25, single-file sub-folder
       {{"a.exe", "Sub/", "Other/notes.txt"}, false},                  // no program sub-folder
       {{"a.exe", "b.txt", "c.txt", "Sub/x.exe"}, false},
+      // A share of exactly 0.3 is not above the limit; one more other file is.
+      {{"1.exe", "2.exe", "3.exe", "4.exe", "5.exe", "6.exe", "7.exe", "a.txt", "b.txt", "c", "Sub/x.exe"}, true},
+      {{"1.ico", "2.ico", "1.exe", "2.exe", "3.exe", "4.exe", "5.exe", "a.txt", "b.txt", "c", "Sub/x.exe"}, true},
+      {{"1.exe", "2.exe", "3.exe", "4.exe", "5.exe", "6.exe", "a.txt", "b.txt", "c", "Sub/x.exe"}, false},
       {{"Sub/x.exe", "Sub/x.ini"}, false},  // no executable of its own
       {{"a.exe", "b.exe"}, false},          // no sub-folder
   };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "lnk_file.h"
 #include "temp_folder.h"
 #include "utils/com.h"
+#include "utils/win_error.h"
 #include "utils/win_text.h"
 
 namespace pinwright {
@@ -87,16 +89,31 @@ TEST_F(ShellLinkTest, SaveIntoMissingFolderFailsWithTheSystemText) {
   ShortcutSpec s = spec(L"no such folder\\x.lnk");
   const auto result = write_shortcut_file(s);
   ASSERT_FALSE(result.ok());
-  const std::string& message = result.error().message;
-  EXPECT_EQ(message.rfind("IPersistFile::Save failed: ", 0), 0u) << message;
-  EXPECT_EQ(message.back(), ')') << message;
-  EXPECT_NE(message.find("(0x8007"), std::string::npos) << message;
+  EXPECT_EQ(result.error().message,
+            "IPersistFile::Save failed: " + hresult_text(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)));
 }
 
 TEST_F(ShellLinkTest, ReadingSomethingElseFails) {
   std::ofstream(folder_ / L"not a link.lnk") << "plain text, not a shell link";
   EXPECT_FALSE(read_shortcut_target(path_text(folder_ / L"not a link.lnk")).ok());
   EXPECT_FALSE(read_shortcut_target(path_text(folder_ / L"missing.lnk")).ok());
+}
+
+// Every path through both operations, failing or not, must undo its own
+// CoInitializeEx: a thread left in an apartment cannot join another kind.
+TEST_F(ShellLinkTest, FailuresLeaveNoApartmentBehind) {
+  std::ofstream(folder_ / L"not a link.lnk") << "plain text, not a shell link";
+  HRESULT after = E_FAIL;
+  bool failed_write = false, failed_read = false, good_write = false;
+  std::thread([&] {
+    failed_write = !write_shortcut_file(spec(L"no such folder\\x.lnk")).ok();
+    failed_read = !read_shortcut_target(path_text(folder_ / L"not a link.lnk")).ok();
+    good_write = write_shortcut_file(spec(L"good.lnk")).ok();
+    after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(after)) CoUninitialize();
+  }).join();
+  EXPECT_TRUE(failed_write && failed_read && good_write);
+  EXPECT_EQ(after, S_OK) << hresult_text(after);
 }
 
 TEST_F(ShellLinkTest, LeavesAnInitialisedThreadAsItWas) {
