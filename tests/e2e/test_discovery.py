@@ -16,6 +16,11 @@ def lines(text):
     return text.splitlines(keepends=True)
 
 
+def listed(run):
+    """The program paths of a list-mode run, without the console lines."""
+    return [l for l in run.stdout.splitlines() if not l.startswith("  ")]
+
+
 def blocks_in_any_order(stdout, *blocks):
     """Whether `stdout` is made of the given runs of lines, each run intact,
     in any order: sibling folders come in the file system's order."""
@@ -51,17 +56,44 @@ def test_category_with_green_and_single_file_folders(pinwright, tree):
     assert read_lnk(menu / "b.lnk").target == winpath(b)
 
 
+MIB = 1024 * 1024
+
+# Candidates in the program folder Viewer: where each lies, the test program
+# it is a copy of (None: a text file), the length it is padded to with zero
+# bytes (None: as built), and its score with the details.
+SCORED = [
+    # All the evidence there is without a configuration; the size is capped.
+    ("viewer.exe", "signed_x64.exe", 50 * MIB,
+     "295 points (name_parent_match+40, gui+50, icon+40, description+30, arch+45, signature+60, size+30)"),
+    ("parts/signed.exe", "signed_x64.exe", None, "225 points (gui+50, icon+40, description+30, arch+45, signature+60)"),
+    ("parts/unsigned.exe", "unsigned_x64.exe", None, "165 points (gui+50, icon+40, description+30, arch+45)"),
+    ("parts/below_one.exe", "unsigned_x64.exe", MIB - 1, "165 points (gui+50, icon+40, description+30, arch+45)"),
+    ("parts/one.exe", "unsigned_x64.exe", MIB, "166 points (gui+50, icon+40, description+30, arch+45, size+1)"),
+    ("parts/below_three.exe", "unsigned_x64.exe", 3 * MIB - 1,
+     "167 points (gui+50, icon+40, description+30, arch+45, size+2)"),
+    ("parts/helper.exe", "console_x64.exe", None, "15 points (gui_penalty-30, arch+45)"),
+    # Another processor's program gets no arch points.
+    ("parts/wide.exe", "gui_x86.exe", None, "120 points (gui+50, icon+40, description+30)"),
+    ("parts/old.exe", "console_x86.exe", None, "-30 points (gui_penalty-30)"),
+    ("parts/notes.exe", None, None, "0 points ()"),
+    # Both names come down to "myapp".
+    ("my-app/MyApp_x64.exe", "console_x86.exe", None, "10 points (name_parent_match+40, gui_penalty-30)"),
+]
+
+
 def test_score_lines_in_debug_mode(pinwright, tree):
-    tree.exe("green/Viewer/viewer.exe", "gui_x64.exe")
-    tree.exe("green/Viewer/tools/helper.exe", "console_x64.exe")
-    tree.file("green/Viewer/viewer.ini")
-    run = pinwright(tree.win("green/Viewer"), "--list", "--debug")
-    assert line(
-        "debug",
-        "[Score] viewer.exe => 205 points (name_parent_match+40, gui+50, icon+40, description+30, arch+45)",
-    ) in lines(run.stdout)
-    assert line("debug", "[Score] helper.exe => 15 points (gui_penalty-30, arch+45)") in lines(run.stdout)
-    assert tree.win("green/Viewer/viewer.exe") + "\n" in lines(run.stdout)
+    for relative, fixture, size, _ in SCORED:
+        path = tree.exe(f"Viewer/{relative}", fixture) if fixture else tree.file(f"Viewer/{relative}", "not a program")
+        if size is not None:
+            assert size > path.stat().st_size
+            os.truncate(path, size)
+    tree.file("Viewer/viewer.ini")
+    run = pinwright(tree.win("Viewer"), "--list", "--debug")
+    scores = sorted(l for l in lines(run.stdout) if "[Score]" in l)
+    assert scores == sorted(
+        line("debug", f"[Score] {relative.split('/')[-1]} => {score}") for relative, _, _, score in SCORED
+    ), run.stdout
+    assert listed(run) == [tree.win("Viewer/viewer.exe")]
 
 
 def test_program_folder_as_target(pinwright, tree):
@@ -336,10 +368,6 @@ def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
     assert line("debug", "[Score] helper.exe => 115 points (config_match+100, gui_penalty-30, arch+45)") in lines(
         run.stdout
     )
-
-
-def listed(run):
-    return [l for l in run.stdout.splitlines() if not l.startswith("  ")]
 
 
 @pytest.mark.parametrize(
