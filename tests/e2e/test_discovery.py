@@ -389,3 +389,65 @@ def test_choice_of_main_program(pinwright, tree, files, ratio, expected):
     quick = pinwright(tree.win(), "--list", "-r", ratio)
     explained = pinwright(tree.win(), "--list", "-r", ratio, "--debug")
     assert listed(quick) == listed(explained) == ([tree.win(expected)] if expected else [])
+
+
+# The files of the program folder Tool that could be install scripts; the
+# .cmd files note in ran.txt that they ran, and PostInstall.exe is marker.exe.
+TOOL_FILES = ["PostInstall.exe", "fix.cmd", "fix.cmd.txt", "fonts.reg", "fonts.reg.txt", "repost.cmd", "tool.exe", "tool.ini"]
+
+
+@pytest.mark.parametrize(
+    "pattern,expected",
+    [
+        ("*.reg", ["fonts.reg"]),
+        ("post*", ["PostInstall.exe"]),
+        ("*post*", ["PostInstall.exe", "repost.cmd"]),
+        ("fix.cmd", ["fix.cmd", "fix.cmd.txt"]),
+        # A path: only that very file, whatever the letter case.
+        ("{TOOL}\\FIX.CMD", ["fix.cmd"]),
+        ("*", TOOL_FILES),
+    ],
+)
+def test_configured_install_scripts(pinwright, tree, pattern, expected):
+    marker = (BUILD / "e2e" / "marker.exe").read_bytes()
+    tree.exe("Tool/tool.exe", "gui_x64.exe")
+    tree.file("Tool/tool.ini")
+    (tree.root / "Tool" / "PostInstall.exe").write_bytes(marker)
+    for name in ("fix.cmd", "repost.cmd", "sub/fix.cmd", "sub/setup.cmd"):
+        tree.file(f"Tool/{name}", f"@echo {name}>> \"{tree.win('Tool/ran.txt')}\"\r\n")
+    for name in ("fix.cmd.txt", "fonts.reg", "fonts.reg.txt", "sub/fonts.reg"):
+        tree.file(f"Tool/{name}")
+    (tree.root / "Tool" / "sub" / "PostInstall.exe").write_bytes(marker)
+    pattern = pattern.replace("{TOOL}", tree.win("Tool").upper())
+    config = tree.file("cfg.toml", f"scripts = ['{pattern}']\n")
+    run = pinwright(tree.win("Tool"), "--list", "-i", "--config", winpath(config))
+    assert (run.returncode, run.stderr) == (0, "")
+    scripts = [l for l in lines(run.stdout) if "[Run script]" in l]
+    assert sorted(scripts) == sorted(line("info", f"[Run script] {tree.win(f'Tool/{name}')}") for name in expected)
+    assert listed(run) == [tree.win("Tool/tool.exe")]
+    ran = tree.root / "Tool" / "ran.txt"
+    assert sorted(ran.read_text().split() if ran.exists() else []) == [n for n in expected if n.endswith(".cmd")]
+    assert marker_log(tree.root / "Tool") == (["start", "end"] if "PostInstall.exe" in expected else [])
+    assert marker_log(tree.root / "Tool" / "sub") == []
+
+
+@pytest.mark.parametrize(
+    "config,flags",
+    [("", ["-i", "-p"]), ("install = true\ninstall_parallel = true\n", [])],
+    ids=["flags", "configuration"],
+)
+def test_parallel_install_scripts_are_not_waited_for(pinwright, tree, config, flags):
+    marker = BUILD / "e2e" / "marker.exe"
+    tree.exe("Tool/tool.exe", "gui_x64.exe")
+    tree.file("Tool/tool.ini")
+    tree.file("Tool/setup.cmd", f'@"{winpath(marker)}" release.txt\r\n')
+    config = tree.file("cfg.toml", config)
+    run = pinwright(tree.win("Tool"), "--list", "--config", winpath(config), *flags)
+    assert run.stdout == line("info", f"[Run script] {tree.win('Tool/setup.cmd')}") + tree.win("Tool/tool.exe") + "\n"
+    # The script runs in the program folder and ends only when released:
+    # the run has ended before it.
+    folder = tree.root / "Tool"
+    assert wait_for(lambda: marker_log(folder) == ["start"])
+    (folder / "release.txt").write_text("")
+    assert wait_for(lambda: marker_log(folder) == ["start", "end"])
+
