@@ -451,3 +451,35 @@ def test_parallel_install_scripts_are_not_waited_for(pinwright, tree, config, fl
     (folder / "release.txt").write_text("")
     assert wait_for(lambda: marker_log(folder) == ["start", "end"])
 
+
+@pytest.mark.parametrize(
+    "marker,app,root",
+    [
+        ("tool.ini", "App", "Tool"),
+        ("Data/", "App", "Tool"),
+        # A data file of a program folder, but no sign of a program root.
+        ("tool.yaml", "App", "Tool/App"),
+        ("readme.txt", "App", "Tool/App"),
+        # A folder that only holds the program's files (no root sign itself).
+        ("readme.txt", "Executables", "Tool"),
+    ],
+)
+def test_program_root_above_the_program_folder(pinwright, tree, marker, app, root):
+    # green\Tool is a category (its App folder is a program folder); the main
+    # program of App climbs to Tool when Tool looks like a program root.
+    solo = tree.exe("green/Solo/solo.exe", "console_x64.exe")
+    exe = tree.exe(f"green/Tool/{app}/app.exe", "gui_x64.exe")
+    tree.file(f"green/Tool/{app}/app.dll")
+    tree.file(f"green/Tool/{marker}") if not marker.endswith("/") else tree.folder(f"green/Tool/{marker}")
+    for folder in ("Tool", f"Tool/{app}"):
+        tree.file(f"green/{folder}/setup.cmd", f"@echo {folder}>> \"{tree.win('ran.txt')}\"\r\n")
+    other = tree.exe("green/Tool/Other/other.exe", "console_x64.exe")
+    run = pinwright(tree.win("green"), "--list", "-i")
+    assert (run.returncode, run.stderr) == (0, "")
+    # Wine, like NTFS, lists a folder in name order: the program's folder comes
+    # before Other, which is pruned when Tool is the program's root.
+    program = [line("info", f"[Run script] {tree.win(f'green/{root}/setup.cmd')}"), winpath(exe) + "\n"]
+    if root != "Tool":
+        program.append(winpath(other) + "\n")
+    assert blocks_in_any_order(run.stdout, [winpath(solo) + "\n"], program), run.stdout
+    assert (tree.root / "ran.txt").read_text().split() == [root]
