@@ -483,3 +483,75 @@ def test_program_root_above_the_program_folder(pinwright, tree, marker, app, roo
         program.append(winpath(other) + "\n")
     assert blocks_in_any_order(run.stdout, [winpath(solo) + "\n"], program), run.stdout
     assert (tree.root / "ran.txt").read_text().split() == [root]
+
+
+@pytest.mark.parametrize(
+    "settings,flags,name,script",
+    [
+        ("", [], "Fixture Suite", False),
+        # The configuration's ratio wins over the command line's (app.exe
+        # scores 205; 0.6 asks for more than 237)...
+        ("score_ratio = 0.6", ["-r", "0"], None, False),
+        ("score_ratio = 0.0", ["-r", "0.6"], "Fixture Suite", False),
+        # ...unless it is out of range.
+        ("score_ratio = 1.5", ["-r", "0.6"], None, False),
+        # Either side switches these on.
+        ("use_filename = true", [], "app", False),
+        ("use_filename = false", ["-f"], "app", False),
+        ("install = true", [], "Fixture Suite", True),
+        ("install = false", ["-i"], "Fixture Suite", True),
+    ],
+)
+def test_settings_from_configuration_and_command_line(pinwright, tree, settings, flags, name, script):
+    exe = tree.exe("App/app.exe", "gui_x64.exe")
+    tree.file("App/app.ini")
+    tree.file("App/setup.cmd", "@echo done> installed.txt\r\n")
+    menu = tree.folder("menu")
+    config = tree.file("cfg.toml", settings + "\n")
+    run = pinwright(tree.win("App"), winpath(menu), "--config", winpath(config), *flags)
+    expected = [line("info", f"[Green] {tree.win('App')}")]
+    if settings == "score_ratio = 1.5":
+        expected.insert(0, line("warning", "Invalid ratio value (0.0-1.0): 1.5"))
+    if script:
+        expected.append(line("info", f"[Run script] {tree.win('App/setup.cmd')}"))
+    if name:
+        expected.append(line("success", f"[Create Shortcut] {name} => {winpath(exe)}"))
+    else:
+        expected.append(line("warning", f"[Main program not recognized] {tree.win('App')}"))
+    assert run.stdout == "".join(expected)
+    assert shortcuts(menu) == ([f"{name}.lnk"] if name else [])
+    assert (tree.root / "App" / "installed.txt").exists() == script
+
+
+def test_start_with_a_shortcut_folder(pinwright, tree):
+    # Every program is started in its own folder and still gets its shortcut.
+    marker = (BUILD / "e2e" / "marker.exe").read_bytes()
+    tree.folder("green/App")
+    tree.folder("green/Loose")
+    (tree.root / "green" / "App" / "app.exe").write_bytes(marker)
+    tree.file("green/App/app.ini")
+    (tree.root / "green" / "Loose" / "loose.exe").write_bytes(marker)
+    menu = tree.folder("menu")
+    # marker.exe is a console program: the main program of App needs a low ratio.
+    run = pinwright(tree.win("green"), winpath(menu), "--start", "-r", "0")
+    assert (run.returncode, run.stderr) == (0, "")
+    app, loose = tree.win("green/App/app.exe"), tree.win("green/Loose/loose.exe")
+    first = line("info", f"[Category] {tree.win('green')}")
+    assert run.stdout.startswith(first)
+    assert blocks_in_any_order(
+        run.stdout[len(first):],
+        [
+            line("info", f"[Green] {tree.win('green/App')}"),
+            line("info", f"[Start application] {app}"),
+            line("success", f"[Create Shortcut] app => {app}"),
+        ],
+        [
+            line("info", f"[Single] {tree.win('green/Loose')}"),
+            line("info", f"[Start application] {loose}"),
+            line("success", f"[Create Shortcut] loose => {loose}"),
+        ],
+    ), run.stdout
+    assert shortcuts(menu) == ["app.lnk", "loose.lnk"]
+    assert read_lnk(menu / "app.lnk").target == app
+    for folder in ("App", "Loose"):
+        assert wait_for(lambda: marker_log(tree.root / "green" / folder) == ["start", "end"])
