@@ -393,7 +393,9 @@ def test_choice_of_main_program(pinwright, tree, files, ratio, expected):
 
 # The files of the program folder Tool that could be install scripts; the
 # .cmd files note in ran.txt that they ran, and PostInstall.exe is marker.exe.
-TOOL_FILES = ["PostInstall.exe", "fix.cmd", "fix.cmd.txt", "fonts.reg", "fonts.reg.txt", "repost.cmd", "tool.exe", "tool.ini"]
+TOOL_FILES = [
+    "PostInstall.exe", "fix.cmd", "fix.cmd.txt", "fonts.reg", "fonts.reg.txt", "repost.cmd", "tool.exe", "tool.ini"
+]
 
 
 @pytest.mark.parametrize(
