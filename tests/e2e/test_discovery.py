@@ -16,6 +16,11 @@ def lines(text):
     return text.splitlines(keepends=True)
 
 
+def listed(run):
+    """The program paths of a list-mode run, without the console lines."""
+    return [l for l in run.stdout.splitlines() if not l.startswith("  ")]
+
+
 def blocks_in_any_order(stdout, *blocks):
     """Whether `stdout` is made of the given runs of lines, each run intact,
     in any order: sibling folders come in the file system's order."""
@@ -51,17 +56,44 @@ def test_category_with_green_and_single_file_folders(pinwright, tree):
     assert read_lnk(menu / "b.lnk").target == winpath(b)
 
 
+MIB = 1024 * 1024
+
+# Candidates in the program folder Viewer: where each lies, the test program
+# it is a copy of (None: a text file), the length it is padded to with zero
+# bytes (None: as built), and its score with the details.
+SCORED = [
+    # All the evidence there is without a configuration; the size is capped.
+    ("viewer.exe", "signed_x64.exe", 50 * MIB,
+     "295 points (name_parent_match+40, gui+50, icon+40, description+30, arch+45, signature+60, size+30)"),
+    ("parts/signed.exe", "signed_x64.exe", None, "225 points (gui+50, icon+40, description+30, arch+45, signature+60)"),
+    ("parts/unsigned.exe", "unsigned_x64.exe", None, "165 points (gui+50, icon+40, description+30, arch+45)"),
+    ("parts/below_one.exe", "unsigned_x64.exe", MIB - 1, "165 points (gui+50, icon+40, description+30, arch+45)"),
+    ("parts/one.exe", "unsigned_x64.exe", MIB, "166 points (gui+50, icon+40, description+30, arch+45, size+1)"),
+    ("parts/below_three.exe", "unsigned_x64.exe", 3 * MIB - 1,
+     "167 points (gui+50, icon+40, description+30, arch+45, size+2)"),
+    ("parts/helper.exe", "console_x64.exe", None, "15 points (gui_penalty-30, arch+45)"),
+    # Another processor's program gets no arch points.
+    ("parts/wide.exe", "gui_x86.exe", None, "120 points (gui+50, icon+40, description+30)"),
+    ("parts/old.exe", "console_x86.exe", None, "-30 points (gui_penalty-30)"),
+    ("parts/notes.exe", None, None, "0 points ()"),
+    # Both names come down to "myapp".
+    ("my-app/MyApp_x64.exe", "console_x86.exe", None, "10 points (name_parent_match+40, gui_penalty-30)"),
+]
+
+
 def test_score_lines_in_debug_mode(pinwright, tree):
-    tree.exe("green/Viewer/viewer.exe", "gui_x64.exe")
-    tree.exe("green/Viewer/tools/helper.exe", "console_x64.exe")
-    tree.file("green/Viewer/viewer.ini")
-    run = pinwright(tree.win("green/Viewer"), "--list", "--debug")
-    assert line(
-        "debug",
-        "[Score] viewer.exe => 205 points (name_parent_match+40, gui+50, icon+40, description+30, arch+45)",
-    ) in lines(run.stdout)
-    assert line("debug", "[Score] helper.exe => 15 points (gui_penalty-30, arch+45)") in lines(run.stdout)
-    assert tree.win("green/Viewer/viewer.exe") + "\n" in lines(run.stdout)
+    for relative, fixture, size, _ in SCORED:
+        path = tree.exe(f"Viewer/{relative}", fixture) if fixture else tree.file(f"Viewer/{relative}", "not a program")
+        if size is not None:
+            assert size > path.stat().st_size
+            os.truncate(path, size)
+    tree.file("Viewer/viewer.ini")
+    run = pinwright(tree.win("Viewer"), "--list", "--debug")
+    scores = sorted(l for l in lines(run.stdout) if "[Score]" in l)
+    assert scores == sorted(
+        line("debug", f"[Score] {relative.split('/')[-1]} => {score}") for relative, _, _, score in SCORED
+    ), run.stdout
+    assert listed(run) == [tree.win("Viewer/viewer.exe")]
 
 
 def test_program_folder_as_target(pinwright, tree):
@@ -358,10 +390,6 @@ def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
     )
 
 
-def listed(run):
-    return [l for l in run.stdout.splitlines() if not l.startswith("  ")]
-
-
 @pytest.mark.parametrize(
     "files,ratio,expected",
     [
@@ -381,3 +409,171 @@ def test_choice_of_main_program(pinwright, tree, files, ratio, expected):
     quick = pinwright(tree.win(), "--list", "-r", ratio)
     explained = pinwright(tree.win(), "--list", "-r", ratio, "--debug")
     assert listed(quick) == listed(explained) == ([tree.win(expected)] if expected else [])
+
+
+# The files of the program folder Tool that could be install scripts; the
+# .cmd files note in ran.txt that they ran, and PostInstall.exe is marker.exe.
+TOOL_FILES = [
+    "PostInstall.exe", "fix.cmd", "fix.cmd.txt", "fonts.reg", "fonts.reg.txt", "repost.cmd", "tool.exe", "tool.ini"
+]
+
+
+@pytest.mark.parametrize(
+    "pattern,expected",
+    [
+        ("*.reg", ["fonts.reg"]),
+        ("post*", ["PostInstall.exe"]),
+        ("*post*", ["PostInstall.exe", "repost.cmd"]),
+        ("fix.cmd", ["fix.cmd", "fix.cmd.txt"]),
+        # A path: only that very file, whatever the letter case.
+        ("{TOOL}\\FIX.CMD", ["fix.cmd"]),
+        ("*", TOOL_FILES),
+    ],
+)
+def test_configured_install_scripts(pinwright, tree, pattern, expected):
+    marker = (BUILD / "e2e" / "marker.exe").read_bytes()
+    tree.exe("Tool/tool.exe", "gui_x64.exe")
+    tree.file("Tool/tool.ini")
+    (tree.root / "Tool" / "PostInstall.exe").write_bytes(marker)
+    for name in ("fix.cmd", "repost.cmd", "sub/fix.cmd", "sub/setup.cmd"):
+        tree.file(f"Tool/{name}", f"@echo {name}>> \"{tree.win('Tool/ran.txt')}\"\r\n")
+    for name in ("fix.cmd.txt", "fonts.reg", "fonts.reg.txt", "sub/fonts.reg"):
+        tree.file(f"Tool/{name}")
+    (tree.root / "Tool" / "sub" / "PostInstall.exe").write_bytes(marker)
+    pattern = pattern.replace("{TOOL}", tree.win("Tool").upper())
+    config = tree.file("cfg.toml", f"scripts = ['{pattern}']\n")
+    run = pinwright(tree.win("Tool"), "--list", "-i", "--config", winpath(config))
+    assert (run.returncode, run.stderr) == (0, "")
+    scripts = [l for l in lines(run.stdout) if "[Run script]" in l]
+    assert sorted(scripts) == sorted(line("info", f"[Run script] {tree.win(f'Tool/{name}')}") for name in expected)
+    assert listed(run) == [tree.win("Tool/tool.exe")]
+    ran = tree.root / "Tool" / "ran.txt"
+    assert sorted(ran.read_text().split() if ran.exists() else []) == [n for n in expected if n.endswith(".cmd")]
+    assert marker_log(tree.root / "Tool") == (["start", "end"] if "PostInstall.exe" in expected else [])
+    assert marker_log(tree.root / "Tool" / "sub") == []
+
+
+@pytest.mark.parametrize(
+    "config,flags",
+    [("", ["-i", "-p"]), ("install = true\ninstall_parallel = true\n", [])],
+    ids=["flags", "configuration"],
+)
+def test_parallel_install_scripts_are_not_waited_for(pinwright, tree, config, flags):
+    marker = BUILD / "e2e" / "marker.exe"
+    tree.exe("Tool/tool.exe", "gui_x64.exe")
+    tree.file("Tool/tool.ini")
+    tree.file("Tool/setup.cmd", f'@"{winpath(marker)}" release.txt\r\n')
+    config = tree.file("cfg.toml", config)
+    run = pinwright(tree.win("Tool"), "--list", "--config", winpath(config), *flags)
+    assert run.stdout == line("info", f"[Run script] {tree.win('Tool/setup.cmd')}") + tree.win("Tool/tool.exe") + "\n"
+    # The script runs in the program folder and ends only when released:
+    # the run has ended before it.
+    folder = tree.root / "Tool"
+    assert wait_for(lambda: marker_log(folder) == ["start"])
+    (folder / "release.txt").write_text("")
+    assert wait_for(lambda: marker_log(folder) == ["start", "end"])
+
+
+@pytest.mark.parametrize(
+    "marker,app,root",
+    [
+        ("tool.ini", "App", "Tool"),
+        ("Data/", "App", "Tool"),
+        # A data file of a program folder, but no sign of a program root.
+        ("tool.yaml", "App", "Tool/App"),
+        ("readme.txt", "App", "Tool/App"),
+        # A folder that only holds the program's files (no root sign itself).
+        ("readme.txt", "Executables", "Tool"),
+    ],
+)
+def test_program_root_above_the_program_folder(pinwright, tree, marker, app, root):
+    # green\Tool is a category (its App folder is a program folder); the main
+    # program of App climbs to Tool when Tool looks like a program root.
+    solo = tree.exe("green/Solo/solo.exe", "console_x64.exe")
+    exe = tree.exe(f"green/Tool/{app}/app.exe", "gui_x64.exe")
+    tree.file(f"green/Tool/{app}/app.dll")
+    tree.file(f"green/Tool/{marker}") if not marker.endswith("/") else tree.folder(f"green/Tool/{marker}")
+    for folder in ("Tool", f"Tool/{app}"):
+        tree.file(f"green/{folder}/setup.cmd", f"@echo {folder}>> \"{tree.win('ran.txt')}\"\r\n")
+    other = tree.exe("green/Tool/Other/other.exe", "console_x64.exe")
+    run = pinwright(tree.win("green"), "--list", "-i")
+    assert (run.returncode, run.stderr) == (0, "")
+    # Wine, like NTFS, lists a folder in name order: the program's folder comes
+    # before Other, which is pruned when Tool is the program's root.
+    program = [line("info", f"[Run script] {tree.win(f'green/{root}/setup.cmd')}"), winpath(exe) + "\n"]
+    if root != "Tool":
+        program.append(winpath(other) + "\n")
+    assert blocks_in_any_order(run.stdout, [winpath(solo) + "\n"], program), run.stdout
+    assert (tree.root / "ran.txt").read_text().split() == [root]
+
+
+@pytest.mark.parametrize(
+    "settings,flags,name,script",
+    [
+        ("", [], "Fixture Suite", False),
+        # The configuration's ratio wins over the command line's (app.exe
+        # scores 205; 0.6 asks for more than 237)...
+        ("score_ratio = 0.6", ["-r", "0"], None, False),
+        ("score_ratio = 0.0", ["-r", "0.6"], "Fixture Suite", False),
+        # ...unless it is out of range.
+        ("score_ratio = 1.5", ["-r", "0.6"], None, False),
+        # Either side switches these on.
+        ("use_filename = true", [], "app", False),
+        ("use_filename = false", ["-f"], "app", False),
+        ("install = true", [], "Fixture Suite", True),
+        ("install = false", ["-i"], "Fixture Suite", True),
+    ],
+)
+def test_settings_from_configuration_and_command_line(pinwright, tree, settings, flags, name, script):
+    exe = tree.exe("App/app.exe", "gui_x64.exe")
+    tree.file("App/app.ini")
+    tree.file("App/setup.cmd", "@echo done> installed.txt\r\n")
+    menu = tree.folder("menu")
+    config = tree.file("cfg.toml", settings + "\n")
+    run = pinwright(tree.win("App"), winpath(menu), "--config", winpath(config), *flags)
+    expected = [line("info", f"[Green] {tree.win('App')}")]
+    if settings == "score_ratio = 1.5":
+        expected.insert(0, line("warning", "Invalid ratio value (0.0-1.0): 1.5"))
+    if script:
+        expected.append(line("info", f"[Run script] {tree.win('App/setup.cmd')}"))
+    if name:
+        expected.append(line("success", f"[Create Shortcut] {name} => {winpath(exe)}"))
+    else:
+        expected.append(line("warning", f"[Main program not recognized] {tree.win('App')}"))
+    assert run.stdout == "".join(expected)
+    assert shortcuts(menu) == ([f"{name}.lnk"] if name else [])
+    assert (tree.root / "App" / "installed.txt").exists() == script
+
+
+def test_start_with_a_shortcut_folder(pinwright, tree):
+    # Every program is started in its own folder and still gets its shortcut.
+    marker = (BUILD / "e2e" / "marker.exe").read_bytes()
+    tree.folder("green/App")
+    tree.folder("green/Loose")
+    (tree.root / "green" / "App" / "app.exe").write_bytes(marker)
+    tree.file("green/App/app.ini")
+    (tree.root / "green" / "Loose" / "loose.exe").write_bytes(marker)
+    menu = tree.folder("menu")
+    # marker.exe is a console program: the main program of App needs a low ratio.
+    run = pinwright(tree.win("green"), winpath(menu), "--start", "-r", "0")
+    assert (run.returncode, run.stderr) == (0, "")
+    app, loose = tree.win("green/App/app.exe"), tree.win("green/Loose/loose.exe")
+    first = line("info", f"[Category] {tree.win('green')}")
+    assert run.stdout.startswith(first)
+    assert blocks_in_any_order(
+        run.stdout[len(first):],
+        [
+            line("info", f"[Green] {tree.win('green/App')}"),
+            line("info", f"[Start application] {app}"),
+            line("success", f"[Create Shortcut] app => {app}"),
+        ],
+        [
+            line("info", f"[Single] {tree.win('green/Loose')}"),
+            line("info", f"[Start application] {loose}"),
+            line("success", f"[Create Shortcut] loose => {loose}"),
+        ],
+    ), run.stdout
+    assert shortcuts(menu) == ["app.lnk", "loose.lnk"]
+    assert read_lnk(menu / "app.lnk").target == app
+    for folder in ("App", "Loose"):
+        assert wait_for(lambda: marker_log(tree.root / "green" / folder) == ["start", "end"])
