@@ -190,6 +190,23 @@ def test_system_and_ignored_folders(pinwright, tree):
     assert line("debug", f"[Ignoring] {tree.win('green/MyTempFiles')}") in lines(run.stdout)
 
 
+def test_ignored_executables_inside_program_folders(pinwright, tree):
+    # Inside a green folder an ignored candidate is not scored; inside a
+    # single-file folder an ignored executable gets no action.
+    main = tree.exe("green/App/app.exe", "gui_x64.exe")
+    tree.exe("green/App/app_old.exe", "signed_x64.exe")  # would win if it were scored
+    tree.file("green/App/app.ini")
+    loose = tree.exe("green/Loose/tool.exe", "console_x64.exe")
+    tree.exe("green/Loose/tool_old.exe", "console_x64.exe")
+    config = tree.file("cfg.toml", 'ignore = ["_OLD"]\n')
+    run = pinwright(tree.win("green"), "--list", "--config", winpath(config), "--debug")
+    out = lines(run.stdout)
+    assert line("debug", f"[Config ignored] {tree.win('green/App/app_old.exe')}") in out
+    assert line("debug", f"[Ignoring] {tree.win('green/Loose/tool_old.exe')}") in out
+    assert not any("[Score] app_old.exe" in l for l in out)
+    assert sorted(l for l in run.stdout.splitlines() if not l.startswith("  ")) == sorted([winpath(main), winpath(loose)])
+
+
 def test_ignore_entry_that_names_an_existing_path(pinwright, tree):
     tree.exe("green/Temp/a.exe", "console_x64.exe")
     kept = tree.exe("green/MyTempFiles/d.exe", "console_x64.exe")
@@ -206,6 +223,22 @@ def test_symbolic_links_are_never_followed(pinwright, tree):
     own = tree.exe("green/Own/own.exe", "console_x64.exe")
     run = pinwright(tree.win("green"), "--list")
     assert run.stdout.splitlines() == [winpath(own)]
+
+
+@pytest.mark.parametrize("linked", [False, True])
+def test_a_linked_data_folder_does_not_make_a_program_folder(pinwright, tree, linked):
+    # The folder tests look at an entry's own attributes: a link to a data
+    # folder is no data folder, so App is no program folder and P is no
+    # category; P itself is then scored as one program.
+    tree.exe("P/App/app.exe", "gui_x64.exe")
+    tree.file("elsewhere/data/level.dat")
+    if linked:
+        os.symlink(tree.root / "elsewhere" / "data", tree.root / "P" / "App" / "data")
+    else:
+        tree.file("P/App/data/level.dat")
+    run = pinwright(tree.win("P"), "--debug", winpath(tree.folder("menu")))
+    kind = "[Green]" if linked else "[Category]"
+    assert lines(run.stdout)[0] == line("info", f"{kind} {tree.win('P')}")
 
 
 def test_only_match(pinwright, tree):
@@ -390,11 +423,15 @@ def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
     )
 
 
+FIRST_SCORED = "the candidate whose score line comes first"
+
+
 @pytest.mark.parametrize(
     "files,ratio,expected",
     [
-        # Equal scores: the first one the walk meets stays the best.
-        ({"Pair/a.exe": "gui_icon_x64.exe", "Pair/b.exe": "gui_icon_x64.exe", "Pair/x.ini": None}, "0.3", "Pair/a.exe"),
+        # Equal scores: the first one the walk meets (in the file system's
+        # order) stays the best.
+        ({"Pair/a.exe": "gui_icon_x64.exe", "Pair/b.exe": "gui_icon_x64.exe", "Pair/x.ini": None}, "0.3", FIRST_SCORED),
         # Only the description lifts this one over the threshold (85 > 79, but not > 87).
         ({"Tool/tool.exe": "console_version_x64.exe", "Tool/tool.ini": None}, "0.2", "Tool/tool.exe"),
         ({"Tool/tool.exe": "console_version_x64.exe", "Tool/tool.ini": None}, "0.22", None),
@@ -408,6 +445,9 @@ def test_choice_of_main_program(pinwright, tree, files, ratio, expected):
         tree.exe(relative, fixture) if fixture else tree.file(relative)
     quick = pinwright(tree.win(), "--list", "-r", ratio)
     explained = pinwright(tree.win(), "--list", "-r", ratio, "--debug")
+    if expected == FIRST_SCORED:
+        first = next(l for l in explained.stdout.splitlines() if "[Score] " in l)
+        expected = "Pair/" + first.split("[Score] ")[1].split(" => ")[0]
     assert listed(quick) == listed(explained) == ([tree.win(expected)] if expected else [])
 
 
