@@ -35,12 +35,10 @@ std::optional<std::filesystem::path> own_folder() {
 }  // namespace
 
 bool file_exists(const std::string& path) {
-  // Windows would read a path with a NUL in it (a TOML "\u0000") only up to
-  // the NUL, which names another file.
-  if (path.find('\0') != std::string::npos) return false;
-  const std::string tested = running_under_wow64() ? to_sysnative_path(path) : path;
+  const std::filesystem::path tested = to_path(running_under_wow64() ? to_sysnative_path(path) : path);
+  if (has_embedded_nul(tested)) return false;  // a TOML "\u0000"
   WIN32_FILE_ATTRIBUTE_DATA data;
-  return GetFileAttributesExW(to_wide(tested).c_str(), GetFileExInfoStandard, &data) != 0;
+  return GetFileAttributesExW(tested.c_str(), GetFileExInfoStandard, &data) != 0;
 }
 
 std::vector<std::filesystem::path> icon_search_folders(const std::filesystem::path& executable) {

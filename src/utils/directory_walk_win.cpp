@@ -36,9 +36,7 @@ bool is_link(const WIN32_FIND_DATAW& data) {
 }
 
 UniqueHandle open_for_metadata(const std::filesystem::path& path) {
-  // Windows would read a path with a NUL in it only up to the NUL, which
-  // names another file.
-  if (path.native().find(L'\0') != std::wstring::npos) {
+  if (has_embedded_nul(path)) {
     SetLastError(ERROR_INVALID_NAME);
     return UniqueHandle(nullptr);
   }

@@ -67,14 +67,15 @@ class InheritedHandles {
     buffer_.resize(size);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
     if (size == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
-    initialised_ = list;
-    if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
-                                  handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
-      list_ = list;
+    if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(list);
+      return;
     }
+    list_ = list;
   }
   ~InheritedHandles() {
-    if (initialised_ != nullptr) DeleteProcThreadAttributeList(initialised_);
+    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
   }
   InheritedHandles(const InheritedHandles&) = delete;
   InheritedHandles& operator=(const InheritedHandles&) = delete;
@@ -84,16 +85,14 @@ class InheritedHandles {
  private:
   std::vector<HANDLE> handles_;  // the list points into this
   std::vector<std::byte> buffer_;
-  LPPROC_THREAD_ATTRIBUTE_LIST initialised_ = nullptr;
-  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;  // initialised and filled, or nothing
 };
 
 }  // namespace
 
 Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
                            ProcessMode mode) {
-  // Windows would read the path only up to a NUL and start another file.
-  if (program.native().find(L'\0') != std::wstring::npos) return make_error("path contains a NUL character");
+  if (has_embedded_nul(program)) return make_error("path contains a NUL character");
   // The new process starts in another folder: a relative path would name
   // another file there.
   std::error_code error;

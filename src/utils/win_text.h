@@ -33,4 +33,10 @@ inline std::string path_text(const std::filesystem::path& path) { return from_wi
 
 inline std::filesystem::path to_path(std::string_view text) { return std::filesystem::path(to_wide(text)); }
 
+// Whether `path` holds a NUL. Windows reads such a path only up to the NUL,
+// where it names another file, so it must never reach a Windows call.
+inline bool has_embedded_nul(const std::filesystem::path& path) {
+  return path.native().find(L'\0') != std::wstring::npos;
+}
+
 }  // namespace pinwright

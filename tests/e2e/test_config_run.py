@@ -4,7 +4,6 @@ import datetime
 import os
 import subprocess
 import threading
-import time
 from pathlib import Path
 
 import pytest

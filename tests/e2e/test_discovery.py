@@ -184,8 +184,7 @@ def test_system_and_ignored_folders(pinwright, tree):
     tree.exe("green/MyTempFiles/d.exe", "console_x64.exe")
     config = tree.file("cfg.toml", 'ignore = ["Temp"]\n')
     run = pinwright(tree.win("green"), "--list", "--config", winpath(config), "--debug")
-    listed = [l for l in run.stdout.splitlines() if not l.startswith("  ")]
-    assert listed == [winpath(kept)]
+    assert listed(run) == [winpath(kept)]
     assert line("debug", f"[Ignoring] {tree.win('green/RECOVERY')}") in lines(run.stdout)
     assert line("debug", f"[Ignoring] {tree.win('green/MyTempFiles')}") in lines(run.stdout)
 
@@ -204,7 +203,7 @@ def test_ignored_executables_inside_program_folders(pinwright, tree):
     assert line("debug", f"[Config ignored] {tree.win('green/App/app_old.exe')}") in out
     assert line("debug", f"[Ignoring] {tree.win('green/Loose/tool_old.exe')}") in out
     assert not any("[Score] app_old.exe" in l for l in out)
-    assert sorted(l for l in run.stdout.splitlines() if not l.startswith("  ")) == sorted([winpath(main), winpath(loose)])
+    assert sorted(listed(run)) == sorted([winpath(main), winpath(loose)])
 
 
 def test_ignore_entry_that_names_an_existing_path(pinwright, tree):
@@ -404,9 +403,8 @@ def test_create_dir_names_the_program_folder(pinwright, tree, target):
     # Run from inside green\Editor\sub: a relative target must not turn
     # ".." or "." into a part of the destination.
     tree.exe("green/Editor/editor.exe", "gui_x64.exe")
-    cwd = tree.folder("green/Editor/sub")
-    if target == "green":
-        cwd = tree.root
+    inside = tree.folder("green/Editor/sub")
+    cwd = tree.root if target == "green" else inside
     menu = tree.folder("menu")
     run = pinwright(target, winpath(menu), "--create-dir", cwd=cwd)
     assert (run.returncode, run.stderr) == (0, ""), run.stdout
