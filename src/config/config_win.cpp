@@ -1,15 +1,15 @@
 // Loading the configuration file from disk: the thin Windows step around the
 // decoder.
-#include "utils/win32.h"  // before the other Windows headers
+#include "platform/win32.h"  // before the other Windows headers
 
 #include <string>
 
 #include "config/config.h"
+#include "config/path_variables.h"
 #include "main/console.h"
-#include "utils/handle.h"
-#include "utils/path_variables.h"
-#include "utils/win_error.h"
-#include "utils/win_text.h"
+#include "platform/win_error.h"
+#include "platform/win_handle.h"
+#include "platform/win_text.h"
 
 namespace pinwright {
 

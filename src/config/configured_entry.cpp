@@ -1,7 +1,7 @@
 #include "config/configured_entry.h"
 
+#include "utils/path_text.h"
 #include "utils/text.h"
-#include "utils/win_text.h"
 
 namespace pinwright {
 

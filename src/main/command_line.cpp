@@ -6,10 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "config/path_variables.h"
 #include "main/std_streams.h"
 #include "utils/number.h"
-#include "utils/path_variables.h"
-#include "utils/win_text.h"
+#include "utils/path_text.h"
 
 namespace pinwright {
 

@@ -5,8 +5,8 @@
 
 #include "main/console.h"
 #include "main/std_streams.h"
-#include "utils/win32.h"
-#include "utils/win_text.h"
+#include "platform/win32.h"
+#include "platform/win_text.h"
 
 namespace pinwright {
 

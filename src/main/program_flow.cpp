@@ -4,16 +4,16 @@
 #include <thread>
 
 #include "config/config.h"
+#include "discovery/program_action.h"
+#include "discovery/scan.h"
 #include "main/catalogue.h"
 #include "main/console.h"
-#include "main/program_action.h"
-#include "main/scan.h"
-#include "main/shortcut.h"
 #include "main/startup.h"
 #include "main/std_streams.h"
-#include "utils/directory_walk.h"
-#include "utils/process.h"
-#include "utils/win_text.h"
+#include "platform/directory_walk.h"
+#include "platform/process.h"
+#include "shortcut/shortcut.h"
+#include "utils/path_text.h"
 
 namespace pinwright {
 

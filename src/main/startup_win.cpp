@@ -1,12 +1,12 @@
-#include "utils/win32.h"  // before the other Windows headers
+#include "platform/win32.h"  // before the other Windows headers
 
 #include <tlhelp32.h>
 
 #include <vector>
 
 #include "main/startup.h"
-#include "utils/handle.h"
-#include "utils/win_text.h"
+#include "platform/win_handle.h"
+#include "platform/win_text.h"
 
 namespace pinwright {
 

@@ -1,12 +1,12 @@
 // The facts of an executable that templates read, gathered from Windows.
-#include "utils/win32.h"  // before the other Windows headers
+#include "platform/win32.h"  // before the other Windows headers
 
+#include "executable/pe_probe.h"
+#include "executable/version_resource.h"
+#include "platform/win_handle.h"
+#include "platform/win_text.h"
 #include "template/render.h"
 #include "template/template.h"
-#include "utils/handle.h"
-#include "utils/pe_probe.h"
-#include "utils/version_resource.h"
-#include "utils/win_text.h"
 
 namespace pinwright {
 

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "utils/display_name.h"
-#include "utils/pe_image.h"
+#include "executable/display_name.h"
+#include "executable/pe_image.h"
+#include "platform/windows_path.h"
 #include "utils/text.h"
-#include "utils/windows_path.h"
 
 namespace pinwright {
 

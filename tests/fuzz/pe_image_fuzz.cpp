@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "utils/pe_image.h"
+#include "executable/pe_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly `size` bytes, so that the sanitizers see any read

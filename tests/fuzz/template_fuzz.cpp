@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "executable/display_name.h"
 #include "template/filters.h"
 #include "template/template.h"
 #include "template/template_context.h"
-#include "utils/display_name.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "utils/path_variables.h"
+#include "config/path_variables.h"
 
 namespace pinwright {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "utils/win_text.h"
+#include "platform/win_text.h"
 
 namespace pinwright {
 namespace {

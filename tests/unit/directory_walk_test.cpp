@@ -1,12 +1,12 @@
-#include "utils/directory_walk.h"
+#include "platform/directory_walk.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
+#include "platform/win_text.h"
 #include "temp_folder.h"
-#include "utils/win_text.h"
 
 namespace pinwright {
 namespace {

@@ -1,4 +1,4 @@
-#include "utils/display_name.h"
+#include "executable/display_name.h"
 
 #include <gtest/gtest.h>
 

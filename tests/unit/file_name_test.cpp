@@ -1,4 +1,4 @@
-#include "utils/file_name.h"
+#include "shortcut/file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fixture_dir.h"
-#include "utils/win_text.h"
+#include "platform/win_text.h"
 
 namespace pinwright {
 

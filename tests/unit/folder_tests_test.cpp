@@ -1,12 +1,12 @@
-#include "main/folder_tests.h"
+#include "discovery/folder_tests.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "platform/directory_walk.h"
+#include "platform/win_text.h"
 #include "temp_folder.h"
-#include "utils/directory_walk.h"
-#include "utils/win_text.h"
 
 namespace pinwright {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/handled_directories.h"
+#include "discovery/handled_directories.h"
 
 #include <gtest/gtest.h>
 

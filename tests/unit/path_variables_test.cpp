@@ -1,4 +1,4 @@
-#include "utils/path_variables.h"
+#include "config/path_variables.h"
 
 #include <gtest/gtest.h>
 

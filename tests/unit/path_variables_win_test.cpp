@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "utils/known_folders.h"
-#include "utils/path_variables.h"
-#include "utils/win32.h"
-#include "utils/win_text.h"
+#include "config/known_folders_win.h"
+#include "config/path_variables.h"
+#include "platform/win32.h"
+#include "platform/win_text.h"
 
 namespace pinwright {
 namespace {

@@ -1,4 +1,4 @@
-#include "utils/pe_image.h"
+#include "executable/pe_image.h"
 
 #include <gtest/gtest.h>
 

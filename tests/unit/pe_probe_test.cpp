@@ -1,6 +1,6 @@
-#include "utils/win32.h"  // before the other Windows headers
+#include "platform/win32.h"  // before the other Windows headers
 
-#include "utils/pe_probe.h"
+#include "executable/pe_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "executable/pe_image.h"
 #include "fixtures.h"
+#include "platform/win_error.h"
+#include "platform/win_handle.h"
 #include "temp_folder.h"
-#include "utils/handle.h"
-#include "utils/pe_image.h"
-#include "utils/win_error.h"
 
 namespace pinwright {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "fixtures.h"
-#include "utils/win_text.h"
+#include "platform/win_text.h"
 
 namespace pinwright {
 namespace {

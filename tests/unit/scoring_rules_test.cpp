@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
-#include "main/scoring.h"
+#include "discovery/scoring.h"
 
 namespace pinwright {
 namespace {
@@ -50,6 +52,59 @@ TEST(ScoreDetails, Format) {
   EXPECT_EQ(format_score_details({{"gui_penalty", -30}}), "gui_penalty-30");
   EXPECT_EQ(format_score_details({{"name_parent_match", 40}, {"gui", 50}, {"size", 2}}),
             "name_parent_match+40, gui+50, size+2");
+}
+
+TEST(ScoreDetails, EvidenceInTableOrder) {
+  ScoreEvidence all{true, true, true, true, true, true, true, 64ull << 20};
+  EXPECT_EQ(format_score_details(score_details(all)),
+            "config_match+100, name_parent_match+40, gui+50, icon+40, description+30, arch+45, signature+60, size+30");
+  EXPECT_EQ(total_score(score_details(all)), kMaxScore);
+
+  ScoreEvidence console;
+  console.gui = false;
+  console.size = (1ull << 20) - 1;  // below one MiB earns nothing
+  EXPECT_EQ(format_score_details(score_details(console)), "gui_penalty-30");
+  console.gui.reset();  // unreadable headers: neither points nor penalty
+  console.size = 3ull << 20;
+  EXPECT_EQ(format_score_details(score_details(console)), "size+3");
+}
+
+// One row: the candidates' bounds and exact scores in the order they were
+// met, the floor, the winner, and which candidates had to be read whole.
+struct ChoiceCase {
+  const char* what;
+  std::vector<ScoreBounds> bounds;
+  std::vector<int> exact;
+  int floor;
+  std::optional<std::size_t> best;
+  std::vector<std::size_t> completed;
+};
+
+TEST(BestCandidate, Table) {
+  const ChoiceCase cases[] = {
+      {"nothing to choose from", {}, {}, 119, std::nullopt, {}},
+      {"a sole contender above the floor is never read", {{150, 220}}, {200}, 119, 0, {}},
+      {"a sole contender that may miss the floor is read", {{100, 170}}, {140}, 119, 0, {0}},
+      {"and fails when its exact score misses", {{100, 170}}, {110}, 119, std::nullopt, {0}},
+      {"the exact score must be above the floor, not at it", {{100, 170}}, {119}, 119, std::nullopt, {0}},
+      {"one that cannot reach the floor is not read", {{10, 80}, {150, 220}}, {80, 150}, 119, 1, {}},
+      {"one below another's worst is not read", {{130, 200}, {210, 280}}, {200, 210}, 119, 1, {}},
+      {"equal to an earlier one's worst is not read", {{200, 270}, {130, 200}}, {200, 200}, 119, 0, {}},
+      {"contenders are read and the higher wins", {{150, 220}, {160, 230}}, {220, 160}, 119, 0, {0, 1}},
+      {"of equal scores the first met wins", {{150, 220}, {150, 220}}, {180, 180}, 119, 0, {0, 1}},
+      {"a later higher exact score wins", {{150, 220}, {150, 220}}, {160, 200}, 119, 1, {0, 1}},
+      {"bounds already exact (every score shown)", {{120, 150}, {190, 190}}, {150, 190}, 119, 1, {}},
+      {"a negative threshold counts from zero", {{-30, 40}}, {-30}, 0, std::nullopt, {0}},
+  };
+  for (const ChoiceCase& c : cases) {
+    std::vector<std::size_t> completed;
+    const auto best = choose_best(c.bounds, c.floor, [&](std::size_t i) {
+      completed.push_back(i);
+      return c.exact[i];
+    });
+    EXPECT_EQ(best, c.best) << c.what;
+    EXPECT_EQ(completed, c.completed) << c.what;
+  }
 }
 
 }  // namespace

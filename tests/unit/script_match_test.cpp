@@ -1,4 +1,4 @@
-#include "main/script_match.h"
+#include "discovery/script_match.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/shell_link.h"
+#include "shortcut/shell_link.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "lnk_file.h"
+#include "platform/win_com.h"
+#include "platform/win_error.h"
+#include "platform/win_text.h"
 #include "temp_folder.h"
-#include "utils/com.h"
-#include "utils/win_error.h"
-#include "utils/win_text.h"
 
 namespace pinwright {
 namespace {

@@ -1,6 +1,6 @@
-#include "utils/win32.h"  // before the other Windows headers
+#include "platform/win32.h"  // before the other Windows headers
 
-#include "utils/version_resource.h"
+#include "executable/version_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fixtures.h"
+#include "platform/win_handle.h"
 #include "temp_folder.h"
-#include "utils/handle.h"
 
 namespace pinwright {
 namespace {

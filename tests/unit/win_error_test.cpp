@@ -1,4 +1,4 @@
-#include "utils/win_error.h"
+#include "platform/win_error.h"
 
 #include <gtest/gtest.h>
 

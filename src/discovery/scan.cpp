@@ -1,0 +1,239 @@
+#include "discovery/scan.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "config/configured_entry.h"
+#include "discovery/folder_tests.h"
+#include "discovery/ignore_list.h"
+#include "discovery/program_action.h"
+#include "discovery/scan_context.h"
+#include "discovery/scoring.h"
+#include "main/catalogue.h"
+#include "main/console.h"
+#include "platform/directory_walk.h"
+#include "shortcut/file_name.h"
+#include "utils/path_text.h"
+#include "utils/text.h"
+
+namespace pinwright {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kDefaultScoreRatio = 0.3f;
+
+// Folders that hold the system's own data, never programs.
+constexpr std::array<std::string_view, 5> kSystemFolders = {"$RECYCLE.BIN", "System Volume Information", "Recovery",
+                                                            "Config.Msi", "MSOCache"};
+
+void debug(std::string_view key, const fs::path& path) {
+  if (debug_enabled()) report_debug(key, {{"path", path_text(path)}});
+}
+
+std::optional<std::string> name_text(const fs::path& path) { return strict_path_text(final_name(path)); }
+
+bool is_executable_name(const fs::path& path) { return lower_extension_of(path) == "exe"; }
+
+class Scanner {
+ public:
+  Scanner(const ScanOptions& options, std::optional<ConfigInfo> config) {
+    scan_.target = to_path(options.target);
+    scan_.shortcut_folder = options.shortcut_folder;
+    if (config) scan_.ignore = IgnoreList(config->ignore);
+    scan_.flags = options.flags;
+    if (config) {
+      scan_.flags.only_match |= config->only_match;
+      scan_.flags.install |= config->install;
+      scan_.flags.install_parallel |= config->install_parallel;
+      scan_.flags.use_filename |= config->use_filename;
+    }
+    scan_.threshold = score_threshold(effective_ratio(options, config));
+    scan_.config = std::move(config);
+    warn_about_invalid_names();
+
+    system_folders_.assign(kSystemFolders.begin(), kSystemFolders.end());
+    system_folders_.push_back(options.config_path.value_or(""));
+    std::vector<std::string> skip_list = system_folders_;
+    if (scan_.config) skip_list.insert(skip_list.end(), scan_.config->ignore.begin(), scan_.config->ignore.end());
+    skip_list_ = hybrid_skip_list(skip_list);
+  }
+
+  void run() {
+    DirectoryWalk walk(scan_.target);
+    while (auto item = walk.next()) {
+      if (!item->entry) {
+        if (!scan_.flags.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
+        continue;
+      }
+      const DirEntry& entry = *item->entry;
+      if (is_filtered(entry)) {
+        if (entry.is_real_directory()) walk.skip_contents();
+        continue;
+      }
+      if (entry.is_real_directory()) {
+        if (!scan_.flags.only_match) classify(entry.path);
+        continue;
+      }
+      met_by_walk(entry);
+    }
+  }
+
+ private:
+  // The configuration's ratio when it is valid, else the command line's,
+  // else the default; an invalid configured ratio draws a warning.
+  static float effective_ratio(const ScanOptions& options, const std::optional<ConfigInfo>& config) {
+    if (config && config->score_ratio) {
+      const float ratio = *config->score_ratio;
+      if (ratio >= 0.0f && ratio <= 1.0f) return ratio;
+      report(Level::Warning, "config.invalid_ratio", {{"ratio", format_ratio(ratio)}});
+    }
+    return options.score_ratio.value_or(kDefaultScoreRatio);
+  }
+
+  // The shortest decimal that reads back as `ratio`, never in exponent form.
+  static std::string format_ratio(float ratio) {
+    if (std::isnan(ratio)) return "NaN";
+    if (std::isinf(ratio)) return ratio < 0 ? "-inf" : "inf";
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof(buffer), ratio, std::chars_format::fixed).ptr;
+    return std::string(buffer, end);
+  }
+
+  // Entries stay in the configuration; their names are rejected again when
+  // their shortcuts are made.
+  void warn_about_invalid_names() const {
+    for (const auto& entry : scan_.shortcuts()) {
+      if (entry.name && !is_valid_file_name(*entry.name)) {
+        report(Level::Warning, "config.invalid_name", {{"name", *entry.name}});
+      }
+    }
+  }
+
+  bool is_system_folder(const DirEntry& entry) const {
+    if (!entry.is_real_directory()) return false;
+    const auto name = name_text(entry.path);
+    if (!name) return false;
+    for (const auto& system : system_folders_) {
+      if (!system.empty() && ascii_iequals(*name, system)) return true;
+    }
+    return false;
+  }
+
+  // System folders, the configuration's ignore list, and what has been
+  // dealt with already; each with its Debug line.
+  bool is_filtered(const DirEntry& entry) const {
+    if (is_system_folder(entry) ||
+        (scan_.config && scan_.ignore.matches(entry.path, path_text(final_name(entry.path))))) {
+      debug("scan.ignore", entry.path);
+      return true;
+    }
+    if (scan_.handled.covers(entry.path)) {
+      debug("scan.prune", entry.path);
+      return true;
+    }
+    return false;
+  }
+
+  void classify(const fs::path& folder) {
+    if (!has_direct_executable(folder) && is_category(folder)) {
+      info("directory.category", folder);
+    } else if (is_single_file_dir(folder)) {
+      info("directory.single_file", folder);
+      process_single_file_folder(folder);
+    } else if (is_hybrid_dir(folder, skip_list_)) {
+      info("directory.hybrid", folder);
+    } else {
+      info("directory.green", folder);
+      score_green_folder(scan_, folder);
+    }
+  }
+
+  void info(std::string_view key, const fs::path& folder) const {
+    if (!scan_.flags.list) report(Level::Info, key, {{"path", path_text(folder)}});
+  }
+
+  static bool has_executable(const std::vector<DirEntry>& listing) {
+    return std::any_of(listing.begin(), listing.end(), [](const DirEntry& entry) {
+      return is_executable_name(entry.path) && followed_kind(entry) == FollowedKind::File;
+    });
+  }
+
+  static bool has_direct_executable(const fs::path& folder) {
+    const auto listing = list_directory(folder);
+    return listing && has_executable(*listing);
+  }
+
+  // A folder without executables of its own that holds program folders:
+  // directly, or inside sub-folders that are categories themselves, so
+  // that D:\Green\Office\Viewer makes both D:\Green and D:\Green\Office
+  // categories. Searched without recursion, however deep the tree.
+  static bool is_category(const fs::path& folder) {
+    std::vector<fs::path> pending{folder};
+    while (!pending.empty()) {
+      const fs::path current = std::move(pending.back());
+      pending.pop_back();
+      const auto listing = list_directory(current);
+      if (!listing || (current != folder && has_executable(*listing))) continue;
+      const std::size_t first_nested = pending.size();
+      for (const auto& entry : *listing) {
+        if (!entry.is_real_directory()) continue;
+        if (is_single_file_dir(entry.path) || is_green_dir(entry.path)) return true;
+        pending.push_back(entry.path);
+      }
+      // Keep listing order: the first sub-folder is examined first.
+      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_nested), pending.end());
+    }
+    return false;
+  }
+
+  void process_single_file_folder(const fs::path& folder) {
+    if (!scan_.handled.insert(folder)) {
+      debug("scan.prune", folder);
+      return;
+    }
+    const auto listing = list_directory(folder);
+    if (!listing) return;
+    for (const auto& entry : *listing) {
+      if (entry.is_directory || entry.is_symlink || !is_executable_name(entry.path)) continue;
+      if (scan_.config && scan_.ignore.contains_any(path_text(entry.path.filename()))) {
+        debug("scan.ignore", entry.path);
+        continue;
+      }
+      program_action(scan_, entry.path, ProgramOrigin::Walk);
+    }
+  }
+
+  // An entry that is not a real folder: an executable here is a program.
+  void met_by_walk(const DirEntry& entry) {
+    if (entry.is_symlink || !is_executable_name(entry.path)) return;
+    if (scan_.flags.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
+    program_action(scan_, entry.path, ProgramOrigin::Walk);
+  }
+
+  ScanContext scan_;
+  std::vector<std::string> system_folders_;
+  IgnoreList skip_list_;
+};
+
+}  // namespace
+
+Result<void> scan(const ScanOptions& options) {
+  std::optional<ConfigInfo> config;
+  if (options.config_path) {
+    auto loaded = load_config_for_run(*options.config_path);
+    if (!loaded) return loaded.error();
+    config = std::move(*loaded);
+  }
+  // The walk, the folder tests and scoring look at the same folders again
+  // and again; each is read from the disk once while it is recent.
+  ListingCache listings;  // in force on this thread while it lives
+  Scanner scanner(options, std::move(config));
+  scanner.run();
+  return {};
+}
+
+}  // namespace pinwright

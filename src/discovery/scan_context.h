@@ -1,0 +1,39 @@
+// What every step of one scan shares: the effective settings, the loaded
+// configuration and the folders dealt with so far.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "discovery/handled_directories.h"
+#include "discovery/ignore_list.h"
+#include "discovery/scan.h"
+
+namespace pinwright {
+
+struct ScanContext {
+  std::filesystem::path target;
+  std::optional<std::string> shortcut_folder;
+  std::optional<ConfigInfo> config;
+
+  // The command line's switches, combined with the configuration's.
+  ScanFlags flags;
+
+  // A candidate is accepted only with a score above this.
+  int threshold = 0;
+
+  // The configuration's `ignore` entries, resolved once for the scan.
+  IgnoreList ignore;
+
+  HandledDirectories handled;
+
+  const std::vector<Lnk>& shortcuts() const {
+    static const std::vector<Lnk> kNone;
+    return config ? config->shortcut : kNone;
+  }
+};
+
+}  // namespace pinwright

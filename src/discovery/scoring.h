@@ -1,0 +1,84 @@
+// Main-program scoring: which executable of a green folder is the program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "discovery/scan_context.h"
+
+namespace pinwright {
+
+// The largest score a candidate can reach, all evidence together.
+inline constexpr int kMaxScore = 395;
+
+// What the icon and the version description, the dear evidence read last,
+// can add to a score.
+inline constexpr int kDearEvidencePoints = 40 + 30;
+
+// The score a candidate must exceed: `ratio` × 395 in single precision,
+// rounded half away from zero, clamped to the int range, NaN giving 0.
+int score_threshold(float ratio);
+
+// Lowercases ASCII letters and removes "_x86", "_x32", "_x64",
+// "-win64-shipping", spaces, "-", "_" and ".exe", in that order.
+std::string normalise_exe_name(std::string_view name);
+
+// Whether a program's file stem and its folder's name are alike: the
+// normalised folder name is not empty and one contains the other.
+bool names_match(std::string_view stem, std::string_view folder_name);
+
+// Whether a PE machine type is the machine's own processor architecture
+// (GetNativeSystemInfo's wProcessorArchitecture).
+bool machine_matches(std::uint16_t machine, std::uint16_t processor_architecture);
+
+// The score details as printed: "gui+50, icon+40", "gui_penalty-30".
+using ScoreDetails = std::vector<std::pair<std::string, int>>;
+std::string format_score_details(const ScoreDetails& details);
+
+// The evidence that scoring weighs for one executable.
+struct ScoreEvidence {
+  bool config_match = false;  // a configured entry names it
+  bool name_match = false;    // its stem and its folder's name are alike
+  std::optional<bool> gui;    // GUI or console; nothing when unreadable
+  bool icon = false;
+  bool description = false;  // its version resource has a FileDescription
+  bool arch = false;         // built for this computer's processor
+  bool signature = false;    // it carries a certificate table
+  std::uint64_t size = 0;    // bytes
+};
+
+// The components that `evidence` earns, in the order of the scoring table.
+ScoreDetails score_details(const ScoreEvidence& evidence);
+int total_score(const ScoreDetails& details);
+
+// What is known of a candidate's score before its dear evidence is read:
+// `lower` counts the cheap evidence alone, `upper` adds what the dear
+// evidence could still bring (or equals the exact score once it is read).
+struct ScoreBounds {
+  int lower = 0;
+  int upper = 0;
+};
+
+// The index of the first candidate, in the order they were met, with the
+// highest score above `floor`; nothing when none is above it.
+// `exact_score(i)` reads the rest of candidate i's evidence and returns its
+// score. It is asked only of candidates that could still win: never of one
+// whose best possible score is below another's worst, or equal to that of
+// an earlier one; and not at all when a sole contender is already above
+// `floor` by its cheap evidence.
+std::optional<std::size_t> choose_best(std::span<const ScoreBounds> bounds, int floor,
+                                       const std::function<int(std::size_t)>& exact_score);
+
+// Scores the executables of the green folder `folder` (two levels deep),
+// picks the best one above the threshold, marks its program root as
+// handled, runs its install scripts and its program action; or reports the
+// folder as not recognised and marks it as handled.
+void score_green_folder(ScanContext& scan, const std::filesystem::path& folder);
+
+}  // namespace pinwright

@@ -1,0 +1,206 @@
+#include "executable/display_name.h"
+
+#include <algorithm>
+#include <array>
+
+#include "utils/text.h"
+#include "utils/unicode.h"
+
+namespace pinwright {
+
+namespace {
+
+// Searches below run on an ASCII-lowercased copy, so every list entry is
+// written in lower case; byte positions in the copy and the original agree.
+constexpr std::array<std::string_view, 4> kArchiveMarkers = {"todo:", "7z setup sfx", "7-zip sfx", "7zs.sfx"};
+constexpr std::array<std::string_view, 6> kRejectedBeginnings = {"http://",    "https://", "www.",
+                                                                 "易语言程序", "@",        "qq："};
+constexpr std::array<std::string_view, 3> kWebPrefixes = {"http://", "https://", "www."};
+constexpr std::array<std::string_view, 9> kAuthorMarkers = {" by ", " by:",  "-by ",   "_by ", "—by ",
+                                                            "–by ", " -by ", " - by ", "·by "};
+constexpr std::array<std::string_view, 11> kArchitectureTokens = {
+    "x64", "x86", "x32", "arm64", "arm", "arm32", "arm64ec", "64bit", "32bit", "64bitx", "32bitx"};
+constexpr std::array<std::string_view, 2> kArchitectureEndings = {"bit", "位"};
+
+// Punctuation removed from the end before a trailing token is examined.
+constexpr std::u32string_view kTrailingPunctuation = U".:;、，。\\/([{_";
+// Characters that separate the trailing token from the rest.
+constexpr std::u32string_view kTokenSeparators = U" -_.–—";
+// Punctuation removed from both ends of the final name.
+constexpr std::u32string_view kEdgePunctuation = U".-–—:;、，。\\/([{_";
+
+bool is_in(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_ascii_alphanumeric(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+template <std::size_t N>
+bool contains_any(std::string_view text, const std::array<std::string_view, N>& parts) {
+  return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) { return contains(text, part); });
+}
+
+// Removes characters from the end of `text` while `remove` holds for them.
+template <typename Predicate>
+void drop_back_while(std::string& text, Predicate remove) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    std::size_t pos = end;
+    if (!remove(previous_code_point(text, pos))) break;
+    end = pos;
+  }
+  text.resize(end);
+}
+
+void trim_end(std::string& text) { drop_back_while(text, is_white_space); }
+
+bool is_rejected(std::string_view lower) {
+  if (lower.find_first_not_of('_') == std::string_view::npos) return true;
+  if (contains_any(lower, kArchiveMarkers)) return true;
+  return std::any_of(kRejectedBeginnings.begin(), kRejectedBeginnings.end(),
+                     [&](std::string_view beginning) { return lower.starts_with(beginning); });
+}
+
+// Removes each web address up to the whitespace that follows it.
+void remove_web_addresses(std::string& text) {
+  std::string lower = ascii_lower(text);
+  for (std::string_view prefix : kWebPrefixes) {
+    for (std::size_t start = lower.find(prefix); start != std::string::npos; start = lower.find(prefix)) {
+      std::size_t end = start;
+      for (std::size_t pos = start; pos < text.size() && !is_white_space(next_code_point(text, pos));) end = pos;
+      text.erase(start, end - start);
+      lower.erase(start, end - start);
+    }
+  }
+}
+
+// Drops everything from the first author credit (" by ", "-by " and the like).
+void cut_author_credit(std::string& text) {
+  const std::string lower = ascii_lower(text);
+  std::size_t cut = std::string::npos;
+  for (std::string_view marker : kAuthorMarkers) cut = std::min(cut, lower.find(marker));
+  if (cut == std::string::npos) return;
+  text.resize(cut);
+  trim_end(text);
+}
+
+// A build stamp: six or more digits, perhaps in brackets and after a "v".
+bool is_build_stamp(std::string_view token) {
+  constexpr std::string_view kBrackets = "()[],";
+  const std::size_t first = token.find_first_not_of(kBrackets);
+  if (first == std::string_view::npos) return false;
+  token = token.substr(first, token.find_last_not_of(kBrackets) - first + 1);
+  if (code_point_count(token) > 1 && (token.front() == 'v' || token.front() == 'V')) token.remove_prefix(1);
+  return token.size() >= 6 && std::all_of(token.begin(), token.end(), is_ascii_digit);
+}
+
+bool is_architecture_tag(std::string_view token) {
+  std::string letters;
+  for (std::size_t pos = 0; pos < token.size();) {
+    const char32_t c = next_code_point(token, pos);
+    if (c < 0x80 ? is_ascii_alphanumeric(static_cast<char>(c)) : is_alphabetic(c) || is_numeric(c)) {
+      append_utf8(letters, c);
+    }
+  }
+  letters = ascii_lower(letters);
+  return std::find(kArchitectureTokens.begin(), kArchitectureTokens.end(), letters) != kArchitectureTokens.end() ||
+         std::any_of(kArchitectureEndings.begin(), kArchitectureEndings.end(),
+                     [&](std::string_view ending) { return letters.ends_with(ending); });
+}
+
+bool is_date_or_build_number(std::string_view token) {
+  const auto digits = std::count_if(token.begin(), token.end(), is_ascii_digit);
+  return digits >= 6 && digits <= 8;
+}
+
+// Removes up to three trailing tokens that are build stamps, architecture
+// tags or dates, with the separator before each.
+void drop_trailing_tokens(std::string& text) {
+  for (int pass = 0; pass < 3; ++pass) {
+    drop_back_while(text, [](char32_t c) { return is_white_space(c) || is_in(c, kTrailingPunctuation); });
+    if (text.empty()) return;
+
+    std::size_t separator = text.size();
+    std::size_t after_separator = 0;
+    for (std::size_t pos = text.size(); pos > 0;) {
+      const std::size_t end = pos;
+      if (is_in(previous_code_point(text, pos), kTokenSeparators)) {
+        separator = pos;
+        after_separator = end;
+        break;
+      }
+    }
+    if (separator == text.size()) return;
+
+    const std::string_view rest = trim_white_space(std::string_view(text).substr(after_separator));
+    if (rest.empty()) {
+      text.resize(separator);
+      continue;
+    }
+    if (!is_build_stamp(rest) && !is_architecture_tag(rest) && !is_date_or_build_number(rest)) return;
+    text.resize(separator);
+    trim_end(text);
+  }
+}
+
+std::optional<std::string> shape(std::string_view text) {
+  std::string replaced;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = next_code_point(text, pos);
+    if (c == U'®' || c == U'™' || c == U'©') continue;
+    if (is_in(c, U"\"*/:;<>?\\|")) {
+      replaced += '-';
+    } else if (c == U'&') {
+      replaced += ' ';
+    } else {
+      append_utf8(replaced, c);
+    }
+  }
+
+  std::string edged(trim_white_space(replaced));
+  drop_back_while(edged, [](char32_t c) { return is_in(c, kEdgePunctuation); });
+  std::size_t start = 0;
+  while (start < edged.size()) {
+    std::size_t pos = start;
+    if (!is_in(next_code_point(edged, pos), kEdgePunctuation)) break;
+    start = pos;
+  }
+
+  std::string name;
+  bool in_word = false;
+  for (std::size_t pos = start; pos < edged.size();) {
+    const std::size_t char_start = pos;
+    const char32_t c = next_code_point(edged, pos);
+    if (is_white_space(c)) {
+      in_word = false;
+      continue;
+    }
+    if (!in_word && !name.empty()) name += ' ';
+    in_word = true;
+    name.append(edged, char_start, pos - char_start);
+  }
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string> clean_display_name(std::string_view text) {
+  if (trim_white_space(text).empty()) return std::nullopt;
+
+  std::string name;
+  name.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = next_code_point(text, pos);
+    if (!is_control(c)) append_utf8(name, c);
+  }
+  if (trim_white_space(name).empty() || is_rejected(ascii_lower(name))) return std::nullopt;
+
+  remove_web_addresses(name);
+  cut_author_credit(name);
+  if (name.empty()) return std::nullopt;
+  drop_trailing_tokens(name);
+  return shape(name);
+}
+
+}  // namespace pinwright

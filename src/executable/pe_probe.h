@@ -1,0 +1,43 @@
+// What an executable file says about itself to the system: graphical or
+// console, machine type and Authenticode certificate table from its PE
+// headers, and whether it carries icons. Each header probe maps the file
+// read-only, reads it (see pe_image.h) and releases it before returning.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "utils/result.h"
+
+namespace pinwright {
+
+// Whether `path` is a GUI program (Subsystem 2). Errors: the system's text
+// when the file cannot be opened or mapped, otherwise the texts of
+// `image_is_gui`. An empty file is "file too small to be a valid PE".
+Result<bool> probe_subsystem(const std::filesystem::path& path);
+
+// The COFF machine type of `path` (kMachineX86, kMachineX64, kMachineArm64 or
+// any other value unchanged). Errors as for `probe_subsystem`.
+Result<std::uint16_t> probe_machine(const std::filesystem::path& path);
+
+// Whether `path` carries a non-empty certificate table; false on every
+// failure, including a certificate table or TLS data that does not parse.
+bool has_certificate_table(const std::filesystem::path& path);
+
+// The three facts from a single mapping of the file, each exactly what its
+// own probe would return.
+struct PeFacts {
+  Result<bool> gui;
+  Result<std::uint16_t> machine;
+  bool certificate_table = false;
+};
+PeFacts probe_pe_facts(const std::filesystem::path& path);
+
+// Whether the shell finds at least one icon in `path`.
+bool has_icon(const std::filesystem::path& path);
+
+// This computer's own processor architecture, as GetNativeSystemInfo gives
+// it (PROCESSOR_ARCHITECTURE_AMD64 is 9); see `machine_matches`.
+std::uint16_t native_processor_architecture();
+
+}  // namespace pinwright
