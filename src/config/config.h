@@ -107,13 +107,6 @@ ConfigDecoding decode_config(std::string_view text, const PathExpander& expand);
 
 // Reads and decodes the configuration file at `path` (UTF-8), expanding its
 // path variables with `path` as the context of CurDir, CurFile and CurDrv.
-// Prints the one Debug line about escape mode when debugging is on, and
-// nothing else.
-Result<ConfigInfo> load_config(const std::string& path);
-
-// `load_config` for a run: a failure prints the Error line
-// `config.parse_failed` and becomes the run's error, "Configuration file
-// parsing failed". What went wrong is not shown.
-Result<ConfigInfo> load_config_for_run(const std::string& path);
+ConfigDecoding load_config(const std::string& path);
 
 }  // namespace pinwright

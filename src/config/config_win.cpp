@@ -6,7 +6,6 @@
 
 #include "config/config.h"
 #include "config/path_variables.h"
-#include "main/console.h"
 #include "platform/win_error.h"
 #include "platform/win_handle.h"
 #include "platform/win_text.h"
@@ -44,24 +43,12 @@ Result<std::string> read_whole_file(const std::string& path) {
 
 }  // namespace
 
-Result<ConfigInfo> load_config(const std::string& path) {
+ConfigDecoding load_config(const std::string& path) {
   Result<std::string> bytes = read_whole_file(path);
-  if (!bytes) return bytes.error();
+  if (!bytes) return {bytes.error(), false};
 
   const std::optional<std::string> context = path;
-  ConfigDecoding decoded =
-      decode_config(*bytes, [&](std::string_view text) { return expand_path_variables(text, context); });
-  if (decoded.escape_mode) report_debug("config.enable_escape");
-  return std::move(decoded.config);
-}
-
-Result<ConfigInfo> load_config_for_run(const std::string& path) {
-  Result<ConfigInfo> config = load_config(path);
-  if (!config) {
-    report(Level::Error, "config.parse_failed", {});
-    return make_error("Configuration file parsing failed");
-  }
-  return config;
+  return decode_config(*bytes, [&](std::string_view text) { return expand_path_variables(text, context); });
 }
 
 }  // namespace pinwright

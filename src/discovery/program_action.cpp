@@ -2,7 +2,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/script_match.h"
-#include "main/console.h"
+#include "main/reporter.h"
 #include "platform/directory_walk.h"
 #include "platform/process.h"
 #include "shortcut/shortcut.h"
@@ -10,10 +10,21 @@
 
 namespace pinwright {
 
+namespace {
+
+// Starts `program`; when the system refuses, the user learns why and the
+// run goes on with the next item.
+void start_or_warn(const std::filesystem::path& program, const std::filesystem::path& folder, ProcessMode mode) {
+  if (auto started = start_process(program, folder, mode); !started) {
+    report(Level::Warning, "process.start_failed", {{"path", path_text(program)}, {"error", started.error().message}});
+  }
+}
+
+}  // namespace
+
 void run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel) {
   report(Level::Info, "shortcut.run_install", {{"path", path_text(script)}});
-  // A script that fails to start is passed over.
-  (void)start_process(script, folder, parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
+  start_or_warn(script, folder, parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
 }
 
 void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root) {
@@ -24,34 +35,41 @@ void run_install_scripts(const ScanContext& scan, const std::filesystem::path& r
   for (const auto& entry : *listing) {
     if (entry.is_real_directory()) continue;
     if (!is_install_script(path_text(entry.path.filename()), path_text(entry.path), patterns)) continue;
-    run_install_script(entry.path, root, scan.flags.install_parallel);
+    run_install_script(entry.path, root, scan.switches.install_parallel);
   }
 }
 
 void start_program(const std::filesystem::path& executable) {
   report(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
-  (void)start_process(executable, executable.parent_path(), ProcessMode::Detached);
+  start_quietly(executable);
+}
+
+void start_quietly(const std::filesystem::path& executable) {
+  start_or_warn(executable, executable.parent_path(), ProcessMode::Detached);
 }
 
 void program_action(const ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
   const std::string path = path_text(executable);
-  if (scan.flags.list) {
-    Console::write_plain(path + "\n");
+  if (scan.switches.list) {
+    reporter().listed_program(path);
     if (origin == ProgramOrigin::GreenFolder) return;
   }
 
   const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
-  if (scan.flags.start) {
+  if (scan.switches.start) {
     start_program(executable);
     // Without a shortcut folder, only an entry with its own destination
     // still gets a shortcut.
     if (!scan.shortcut_folder && !(entry && entry->dest)) return;
   }
-  if (scan.flags.list) return;
+  if (scan.switches.list) return;
 
-  const Template* settings = scan.config ? &scan.config->template_ : nullptr;
-  report_shortcut_outcome(create_shortcut(path, scan.shortcut_folder, entry ? &*entry : nullptr, settings,
-                                          scan.flags.use_filename, scan.flags.create_dir),
+  report_shortcut_outcome(create_shortcut({.executable = path,
+                                           .shortcut_folder = scan.shortcut_folder,
+                                           .entry = entry,
+                                           .settings = scan.config ? scan.config->template_ : Template{},
+                                           .use_filename = scan.switches.use_filename,
+                                           .create_dir = scan.switches.create_dir}),
                           path);
 }
 

@@ -10,15 +10,21 @@ namespace pinwright {
 
 // Prints the Info line for install script `script` and runs it in `folder`:
 // waiting for its end with its output thrown away, or, with `parallel`,
-// sharing this console and not waiting.
+// sharing this console and not waiting. A script that cannot be started
+// prints a Warning with the system's reason.
 void run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel);
 
 // Runs the install scripts in `root` (not in its sub-folders), one after
 // another or, with the scan's install_parallel flag, all at once.
 void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root);
 
-// Starts `executable` in its own folder and does not wait for it.
+// Prints the Info line for `executable` and starts it in its own folder,
+// without waiting for it.
 void start_program(const std::filesystem::path& executable);
+
+// Starts `executable` the same way without a line of its own. Either start
+// that fails prints a Warning with the system's reason.
+void start_quietly(const std::filesystem::path& executable);
 
 enum class ProgramOrigin {
   // Met by the walk itself, or found in a folder of loose executables.
@@ -27,7 +33,7 @@ enum class ProgramOrigin {
   GreenFolder,
 };
 
-// Acts on a program that discovery accepts, as the scan's flags say: lists
+// Acts on a program that discovery accepts, as the scan's switches say: lists
 // it (a green folder's main program is then only listed), starts it, and
 // makes its shortcut. With --start but no shortcut folder, only a
 // configured entry with its own destination still gets one.

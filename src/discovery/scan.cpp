@@ -12,7 +12,7 @@
 #include "discovery/scan_context.h"
 #include "discovery/scoring.h"
 #include "main/catalogue.h"
-#include "main/console.h"
+#include "main/reporter.h"
 #include "platform/directory_walk.h"
 #include "shortcut/file_name.h"
 #include "utils/path_text.h"
@@ -44,13 +44,7 @@ class Scanner {
     scan_.target = to_path(options.target);
     scan_.shortcut_folder = options.shortcut_folder;
     if (config) scan_.ignore = IgnoreList(config->ignore);
-    scan_.flags = options.flags;
-    if (config) {
-      scan_.flags.only_match |= config->only_match;
-      scan_.flags.install |= config->install;
-      scan_.flags.install_parallel |= config->install_parallel;
-      scan_.flags.use_filename |= config->use_filename;
-    }
+    scan_.switches = config ? merged_with(options.switches, *config) : options.switches;
     scan_.threshold = score_threshold(effective_ratio(options, config));
     scan_.config = std::move(config);
     warn_about_invalid_names();
@@ -66,7 +60,7 @@ class Scanner {
     DirectoryWalk walk(scan_.target);
     while (auto item = walk.next()) {
       if (!item->entry) {
-        if (!scan_.flags.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
+        if (!scan_.switches.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
         continue;
       }
       const DirEntry& entry = *item->entry;
@@ -75,7 +69,7 @@ class Scanner {
         continue;
       }
       if (entry.is_real_directory()) {
-        if (!scan_.flags.only_match) classify(entry.path);
+        if (!scan_.switches.only_match) classify(entry.path);
         continue;
       }
       met_by_walk(entry);
@@ -153,7 +147,7 @@ class Scanner {
   }
 
   void info(std::string_view key, const fs::path& folder) const {
-    if (!scan_.flags.list) report(Level::Info, key, {{"path", path_text(folder)}});
+    if (!scan_.switches.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }
 
   static bool has_executable(const std::vector<DirEntry>& listing) {
@@ -210,7 +204,7 @@ class Scanner {
   // An entry that is not a real folder: an executable here is a program.
   void met_by_walk(const DirEntry& entry) {
     if (entry.is_symlink || !is_executable_name(entry.path)) return;
-    if (scan_.flags.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
+    if (scan_.switches.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
     program_action(scan_, entry.path, ProgramOrigin::Walk);
   }
 
@@ -221,19 +215,12 @@ class Scanner {
 
 }  // namespace
 
-Result<void> scan(const ScanOptions& options) {
-  std::optional<ConfigInfo> config;
-  if (options.config_path) {
-    auto loaded = load_config_for_run(*options.config_path);
-    if (!loaded) return loaded.error();
-    config = std::move(*loaded);
-  }
+void scan(const ScanOptions& options, std::optional<ConfigInfo> config) {
   // The walk, the folder tests and scoring look at the same folders again
   // and again; each is read from the disk once while it is recent.
   ListingCache listings;  // in force on this thread while it lives
   Scanner scanner(options, std::move(config));
   scanner.run();
-  return {};
 }
 
 }  // namespace pinwright

@@ -5,32 +5,22 @@
 #include <optional>
 #include <string>
 
-#include "utils/result.h"
+#include "config/config.h"
+#include "config/run_switches.h"
 
 namespace pinwright {
-
-// The switches of a scan.
-struct ScanFlags {
-  bool only_match = false;
-  bool create_dir = false;
-  bool install = false;
-  bool install_parallel = false;
-  bool start = false;
-  bool list = false;
-  bool use_filename = false;
-};
 
 // What the command line asks of one scan.
 struct ScanOptions {
   std::string target;
   std::optional<std::string> shortcut_folder;
-  std::optional<std::string> config_path;
-  ScanFlags flags;
+  std::optional<std::string> config_path;  // the file `config` was loaded from
+  RunSwitches switches;                    // the command line's alone
   std::optional<float> score_ratio;
 };
 
-// Runs one scan, reporting as it goes. Fails only when the configuration
-// file cannot be loaded ("Configuration file parsing failed").
-Result<void> scan(const ScanOptions& options);
+// Runs one scan of `options.target`, reporting as it goes, steered by the
+// configuration `config` when there is one.
+void scan(const ScanOptions& options, std::optional<ConfigInfo> config);
 
 }  // namespace pinwright

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/run_switches.h"
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
-#include "discovery/scan.h"
 
 namespace pinwright {
 
@@ -20,7 +20,7 @@ struct ScanContext {
   std::optional<ConfigInfo> config;
 
   // The command line's switches, combined with the configuration's.
-  ScanFlags flags;
+  RunSwitches switches;
 
   // A candidate is accepted only with a score above this.
   int threshold = 0;

@@ -7,7 +7,7 @@
 #include "discovery/scoring.h"
 #include "executable/pe_probe.h"
 #include "executable/version_resource.h"
-#include "main/console.h"
+#include "main/reporter.h"
 #include "platform/directory_walk.h"
 #include "utils/path_text.h"
 
@@ -123,7 +123,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   DirectoryWalk walk(folder, 2);
   while (auto item = walk.next()) {
     if (!item->entry) {
-      if (!scan.flags.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
+      if (!scan.switches.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
       continue;
     }
     const DirEntry& entry = *item->entry;
@@ -152,7 +152,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   const Candidate* best = chosen ? &candidates[*chosen] : nullptr;
 
   if (!best) {
-    if (!scan.flags.list) report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
+    if (!scan.switches.list) report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
     scan.handled.insert(folder);
     return;
   }
@@ -162,7 +162,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     if (debug_enabled()) report_debug("scan.prune", {{"path", path_text(best_root)}});
     return;
   }
-  if (scan.flags.install) run_install_scripts(scan, best_root);
+  if (scan.switches.install) run_install_scripts(scan, best_root);
   program_action(scan, best->path(), ProgramOrigin::GreenFolder);
 }
 

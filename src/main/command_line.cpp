@@ -84,15 +84,16 @@ void check_requirements(const Cli& cli) {
   const bool config = cli.config.has_value();
   std::vector<std::string> missing;
   if (!cli.targetPath && !config) missing.push_back("TARGET_PATH");
-  if (!cli.lnkPath && !config && !cli.list && !cli.start) missing.push_back("LNK_PATH");
+  if (!cli.lnkPath && !config && !cli.switches.list && !cli.switches.start) missing.push_back("LNK_PATH");
   if (!config && !cli.targetPath && !cli.lnkPath) missing.push_back("--config <CONFIG>");
   if (!missing.empty()) {
     std::string message = "the following required arguments were not provided:";
     for (const auto& name : missing) message += "\n  " + name;
     throw MissingArgument(message);
   }
-  if (cli.only_match && !config) throw MissingArgument("the argument '--only-match' requires '--config <CONFIG>'");
-  if (cli.install_parallel && !config) {
+  if (cli.switches.only_match && !config)
+    throw MissingArgument("the argument '--only-match' requires '--config <CONFIG>'");
+  if (cli.switches.install_parallel && !config) {
     throw MissingArgument("the argument '--install-parallel' requires '--config <CONFIG>'");
   }
 }
@@ -130,18 +131,21 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   app.add_option("-c,--config", cli.config, "Config Path")
       ->type_name("CONFIG")
       ->transform(path_check(PathKind::File, "--config <CONFIG>", &invalid_unicode));
-  app.add_flag("-m,--only-match", cli.only_match, "Create shortcuts to match profiles")->disable_flag_override();
-  app.add_flag("-d,--create-dir", cli.create_dir, "Create parent directory")->disable_flag_override();
-  app.add_flag("-i,--install", cli.install, "Install program script")->disable_flag_override();
-  app.add_flag("-p,--install-parallel", cli.install_parallel, "Run install scripts in parallel instead of sequentially")
+  app.add_flag("-m,--only-match", cli.switches.only_match, "Create shortcuts to match profiles")
       ->disable_flag_override();
-  app.add_flag("-l,--list", cli.list, "Only list program path")->disable_flag_override();
-  app.add_flag("-f,--use-filename", cli.use_filename, "Use original file name for shortcut")->disable_flag_override();
+  app.add_flag("-d,--create-dir", cli.switches.create_dir, "Create parent directory")->disable_flag_override();
+  app.add_flag("-i,--install", cli.switches.install, "Install program script")->disable_flag_override();
+  app.add_flag("-p,--install-parallel", cli.switches.install_parallel,
+               "Run install scripts in parallel instead of sequentially")
+      ->disable_flag_override();
+  app.add_flag("-l,--list", cli.switches.list, "Only list program path")->disable_flag_override();
+  app.add_flag("-f,--use-filename", cli.switches.use_filename, "Use original file name for shortcut")
+      ->disable_flag_override();
   app.add_option("-r,--score-ratio", ratio_text, "Ratio (0.0~1.0) of max possible score to use as threshold")
       ->type_name("SCORE_RATIO")
       ->check(ratio_check("--score-ratio <SCORE_RATIO>"));
   app.add_flag("--debug", cli.debug, "Debug model")->disable_flag_override();
-  app.add_flag("-s,--start", cli.start, "Run program")->disable_flag_override();
+  app.add_flag("-s,--start", cli.switches.start, "Run program")->disable_flag_override();
   // Version and help come last, as in the help text.
   app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
   app.set_help_flag("-h,--help", "Print help");

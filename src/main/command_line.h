@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/run_switches.h"
 #include "version.h"
 
 namespace pinwright {
@@ -17,15 +18,9 @@ struct Cli {
   std::optional<std::string> targetPath;
   std::optional<std::string> lnkPath;
   std::optional<std::string> config;
-  bool only_match = false;
-  bool create_dir = false;
-  bool install = false;
-  bool install_parallel = false;
-  bool list = false;
-  bool use_filename = false;
+  RunSwitches switches;
   std::optional<float> score_ratio;
   bool debug = false;
-  bool start = false;
 };
 
 // One command-line argument: its UTF-8 text, and whether the UTF-16 it came

@@ -1,14 +1,13 @@
 #include "main/console.h"
 
 #include <string_view>
+#include <utility>
 
 #include "main/catalogue.h"
 
 namespace pinwright {
 
 namespace {
-
-bool g_debug = false;
 
 struct LevelStyle {
   std::string_view label_key;
@@ -35,9 +34,6 @@ bool is_set_to(const char* value, std::string_view expected) { return value != n
 
 }  // namespace
 
-bool debug_enabled() { return g_debug; }
-void enable_debug() { g_debug = true; }
-
 std::string format_console_line(Level level, std::string_view text, bool colour) {
   const LevelStyle style = style_of(level);
   std::string line = "  ";
@@ -52,6 +48,32 @@ bool decide_colour(OutputKind kind, const ColourEnvironment& env) {
   const bool terminal = kind == OutputKind::Console || (kind == OutputKind::Pty && !is_set_to(env.term, "dumb"));
   if (terminal && !is_set_to(env.clicolor, "0")) return true;
   return env.clicolor_force != nullptr && !is_set_to(env.clicolor_force, "0");
+}
+
+ConsoleReporter::ConsoleReporter(Write write, ColourDecision colour)
+    : write_(std::move(write)), decide_colour_(std::move(colour)) {}
+
+void ConsoleReporter::print(Level level, std::string_view text) {
+  if (!colour_) colour_ = decide_colour_();
+  write_(StdStream::Out, format_console_line(level, text, *colour_));
+}
+
+void ConsoleReporter::message(Level level, std::string_view key, const std::vector<MessageArg>& args) {
+  print(level, Catalogue::text(key, args));
+}
+
+void ConsoleReporter::listed_program(std::string_view path) {
+  std::string line(path);
+  line += '\n';
+  write_(StdStream::Out, line);
+}
+
+void ConsoleReporter::file_manager_hint() { write_(StdStream::Out, Catalogue::text("cmdline_tool_tips") + "\n"); }
+
+void ConsoleReporter::run_failed(std::string_view error) {
+  std::string line = "Error: ";
+  line.append(error).append("\n");
+  write_(StdStream::Err, line);
 }
 
 }  // namespace pinwright

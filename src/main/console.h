@@ -1,20 +1,18 @@
-// The console reporter: one labelled, optionally coloured line per message.
+// The console reporter: one labelled, optionally coloured line per message
+// on standard output, list-mode paths and the start hint as plain lines, and
+// the final error on standard error.
 #pragma once
 
-#include <initializer_list>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "main/catalogue.h"
+#include "main/reporter.h"
+#include "main/std_streams.h"
 
 namespace pinwright {
-
-enum class Level { Info, Success, Warning, Error, Debug };
-
-// Whether the process writes Debug lines. Off until `enable_debug`; callers
-// test it before they build a Debug message at all.
-bool debug_enabled();
-void enable_debug();
 
 // The output line for `text` at `level`, with the label of the current
 // locale, coloured when `colour` is set, and the final line feed.
@@ -30,21 +28,27 @@ struct ColourEnvironment {
 };
 bool decide_colour(OutputKind kind, const ColourEnvironment& env);
 
-namespace Console {
+class ConsoleReporter final : public Reporter {
+ public:
+  // Writes whole texts to a standard stream.
+  using Write = std::function<void(StdStream, std::string_view)>;
+  // Whether labels are coloured; asked once, at the first labelled line.
+  using ColourDecision = std::function<bool()>;
 
-// Writes one labelled line to standard output.
-void print(Level level, std::string_view text);
+  ConsoleReporter(Write write, ColourDecision colour);
 
-// Writes `text` to standard output as it is (list-mode paths, the start hint).
-void write_plain(std::string_view text);
+  // Prints one labelled line of the finished `text`.
+  void print(Level level, std::string_view text);
 
-}  // namespace Console
+  void message(Level level, std::string_view key, const std::vector<MessageArg>& args) override;
+  void listed_program(std::string_view path) override;
+  void file_manager_hint() override;
+  void run_failed(std::string_view error) override;
 
-// Prints the catalogue text of `key`, with `args` filled in, at `level`.
-void report(Level level, std::string_view key, std::initializer_list<MessageArg> args = {});
-
-// The same at Debug level, only when the debug switch is on: otherwise no
-// text is looked up or built.
-void report_debug(std::string_view key, std::initializer_list<MessageArg> args = {});
+ private:
+  Write write_;
+  ColourDecision decide_colour_;
+  std::optional<bool> colour_;
+};
 
 }  // namespace pinwright

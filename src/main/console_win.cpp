@@ -1,5 +1,5 @@
 // Standard output on Windows: Unicode text for a console window, UTF-8 bytes
-// for files and pipes, and the colour decision for this process.
+// for files and pipes, and what standard output is, for the colour decision.
 #include <cstdlib>
 #include <string>
 
@@ -44,12 +44,6 @@ OutputKind classify_stdout() {
   return is_msys_pty(handle) ? OutputKind::Pty : OutputKind::Other;
 }
 
-bool colour_on() {
-  static const bool on =
-      decide_colour(classify_stdout(), {std::getenv("CLICOLOR"), std::getenv("CLICOLOR_FORCE"), std::getenv("TERM")});
-  return on;
-}
-
 }  // namespace
 
 void write_stream(StdStream stream, std::string_view text) {
@@ -73,22 +67,9 @@ void write_stream(StdStream stream, std::string_view text) {
   }
 }
 
-namespace Console {
-
-void print(Level level, std::string_view text) {
-  write_stream(StdStream::Out, format_console_line(level, text, colour_on()));
-}
-
-void write_plain(std::string_view text) { write_stream(StdStream::Out, text); }
-
-}  // namespace Console
-
-void report(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
-  Console::print(level, Catalogue::text(key, args));
-}
-
-void report_debug(std::string_view key, std::initializer_list<MessageArg> args) {
-  if (debug_enabled()) report(Level::Debug, key, args);
+bool stdout_wants_colour() {
+  return decide_colour(classify_stdout(),
+                       {std::getenv("CLICOLOR"), std::getenv("CLICOLOR_FORCE"), std::getenv("TERM")});
 }
 
 }  // namespace pinwright

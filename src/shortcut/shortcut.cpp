@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "main/catalogue.h"
-#include "main/console.h"
+#include "main/reporter.h"
 #include "platform/directory_walk.h"
 #include "shortcut/file_name.h"
 #include "shortcut/shell_link.h"
@@ -23,16 +23,21 @@ namespace fs = std::filesystem;
 // The highest number a shortcut name gets when its plain name is taken.
 constexpr int kLastNumber = 999;
 
-// Prints the warning `key` and returns its text as the error.
+// Reports the warning `key` and returns its text as the error.
 Error warn(std::string_view key, std::initializer_list<MessageArg> args) {
-  std::string text = Catalogue::text(key, args);
-  Console::print(Level::Warning, text);
-  return make_error(std::move(text));
+  report(Level::Warning, key, args);
+  return make_error(Catalogue::text(key, args));
 }
 
 // A template that cannot be rendered fails this one shortcut.
 Error template_failure(const Error& error, const std::string& executable) {
   return warn("shortcut.template_failed", {{"error", error.message}, {"path", executable}});
+}
+
+// A shortcut that cannot be written: the folder cannot be made, or the
+// shell cannot save the file. The user learns why before the Error line.
+Error write_failure(const fs::path& path, const std::string& reason) {
+  return warn("shortcut.write_failed", {{"path", path_text(path)}, {"error", reason}});
 }
 
 // The icon index after "#": a signed 32-bit decimal, 0 when it is anything else.
@@ -90,6 +95,113 @@ Slot slot_for(const fs::path& path, const std::string& executable) {
   return !error && stored == ascii_lower(path_text(absolute)) ? Slot::Ours : Slot::Taken;
 }
 
+// The folder the shortcut goes into, created when it is missing: the
+// entry's own destination, else the run's shortcut folder, else the
+// template's; with `create_dir`, a sub-folder named after the program's.
+Result<fs::path> destination_folder(const ShortcutRequest& request) {
+  std::optional<std::string> destination;
+  if (request.entry && request.entry->dest) {
+    destination = request.entry->dest;
+  } else if (request.shortcut_folder) {
+    destination = request.shortcut_folder;
+  } else {
+    destination = request.settings.dest;
+  }
+  if (!destination) {
+    report(Level::Warning, "config.miss_dest", {{"path", request.executable}});
+    return make_error("configuration missing `dest`");
+  }
+  fs::path folder = to_path(*destination);
+  if (request.create_dir) {
+    // The sub-folder is named after the folder the program really lies in:
+    // a relative "..\app.exe" must not make ".." a part of the destination.
+    std::error_code error;
+    const fs::path home = fs::absolute(to_path(request.executable), error).lexically_normal().parent_path();
+    if (!error && home.has_filename()) folder /= home.filename();
+  }
+  // An empty destination is the working folder itself: nothing to create.
+  if (std::error_code error; !folder.empty() && !fs::is_directory(folder, error)) {
+    fs::create_directories(folder, error);
+    if (error) return write_failure(folder, error.message());
+  }
+  return folder;
+}
+
+// The shortcut's name: the file stem, the configured name, or the name
+// template rendered for the program. Whatever its source, it must be a
+// plain file name: never a path that leaves the destination, a device, or
+// nothing at all.
+Result<std::string> shortcut_name(const ShortcutRequest& request) {
+  std::string name;
+  if (request.use_filename) {
+    name = stem_text(to_path(request.executable));
+  } else if (request.entry && request.entry->name) {
+    name = *request.entry->name;
+    if (!is_valid_file_name(name)) return warn("config.invalid_name", {{"name", name}});
+  } else {
+    auto rendered = render_template(request.executable, request.settings.name);
+    if (!rendered) return template_failure(rendered.error(), request.executable);
+    name = std::move(*rendered);
+  }
+  if (!is_valid_file_name(name)) {
+    return warn("shortcut.invalid_name", {{"name", name}, {"path", request.executable}});
+  }
+  return name;
+}
+
+// The icon: the configured one, else the icon template's, else stem.ico
+// beside the program, else none (the shell shows the program's own).
+Result<std::optional<ShortcutIcon>> shortcut_icon(const ShortcutRequest& request) {
+  const fs::path program = to_path(request.executable);
+  if (request.entry && request.entry->icon) {
+    if (auto icon = configured_icon(*request.entry->icon, program)) return icon;
+  }
+  if (request.settings.icon) {
+    auto rendered = render_template(request.executable, *request.settings.icon);
+    if (!rendered) return template_failure(rendered.error(), request.executable);
+    if (file_exists(*rendered)) return std::optional<ShortcutIcon>(ShortcutIcon{*rendered, 0});
+    report(Level::Warning, "file.icon_not_found", {{"path", *rendered}});
+  }
+  const fs::path beside = fs::path(program).replace_extension(".ico");
+  if (file_exists(path_text(beside))) return std::optional<ShortcutIcon>(ShortcutIcon{path_text(beside), 0});
+  return std::optional<ShortcutIcon>();
+}
+
+// Working folder, description, arguments and window state: the entry's,
+// else the template's where the template has one.
+Result<void> fill_remaining_fields(const ShortcutRequest& request, ShortcutSpec& spec) {
+  const Lnk* entry = request.entry ? &*request.entry : nullptr;
+  spec.working_directory = entry && entry->work_dir ? entry->work_dir : request.settings.work_dir;
+  if (entry && entry->comment) {
+    spec.description = entry->comment;
+  } else if (request.settings.comment) {
+    auto rendered = render_template(request.executable, *request.settings.comment);
+    if (!rendered) return template_failure(rendered.error(), request.executable);
+    spec.description = std::move(*rendered);
+  }
+  if (entry) spec.arguments = entry->args;
+  if (entry && entry->window_state) spec.window_state = window_state_from_text(*entry->window_state);
+  return {};
+}
+
+// The file the shortcut named `name` is written to: the plain name unless
+// another program's shortcut has it, else the first of " (2)" to " (999)"
+// that is free or already this program's. When all of them are taken, the
+// plain name is overwritten after all.
+CreatedShortcut free_shortcut_file(const fs::path& folder, const std::string& name, const std::string& executable) {
+  const fs::path plain = folder / to_path(name + ".lnk");
+  if (slot_for(plain, executable) == Slot::Taken) {
+    for (int number = 2; number <= kLastNumber; ++number) {
+      std::string numbered = name + " (" + std::to_string(number) + ")";
+      const fs::path candidate = folder / to_path(numbered + ".lnk");
+      if (const Slot slot = slot_for(candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
+        return {std::move(numbered), path_text(candidate)};
+      }
+    }
+  }
+  return {name, path_text(plain)};
+}
+
 }  // namespace
 
 void report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable) {
@@ -100,108 +212,26 @@ void report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::
   }
 }
 
-Result<CreatedShortcut> create_shortcut(const std::string& executable,
-                                        const std::optional<std::string>& shortcut_folder, const Lnk* entry,
-                                        const Template* settings, bool use_filename, bool create_dir) {
-  if (!file_exists(executable)) return warn("file.not_found", {{"path", executable}});
-  const fs::path program = to_path(executable);
-
-  // Destination folder.
-  std::optional<std::string> destination;
-  if (entry && entry->dest) {
-    destination = entry->dest;
-  } else if (shortcut_folder) {
-    destination = shortcut_folder;
-  } else if (settings && settings->dest) {
-    destination = settings->dest;
-  }
-  if (!destination) {
-    report(Level::Warning, "config.miss_dest", {{"path", executable}});
-    return make_error("configuration missing `dest`");
-  }
-  fs::path folder = to_path(*destination);
-  if (create_dir) {
-    // The subfolder is named after the folder the program really lies in:
-    // a relative "..\app.exe" must not make ".." a part of the destination.
-    std::error_code error;
-    const fs::path home = fs::absolute(program, error).lexically_normal().parent_path();
-    if (!error && home.has_filename()) folder /= home.filename();
-  }
-  // An empty destination is the working folder itself: nothing to create.
-  if (std::error_code error; !folder.empty() && !fs::is_directory(folder, error)) {
-    fs::create_directories(folder, error);
-    if (error) return make_error(error.message());
-  }
-
-  // Name.
-  std::string name;
-  if (use_filename) {
-    name = stem_text(program);
-  } else if (entry && entry->name) {
-    name = *entry->name;
-    if (!is_valid_file_name(name)) return warn("config.invalid_name", {{"name", name}});
-  } else {
-    auto rendered = render_template(executable, settings ? settings->name : std::string(kDefaultNameTemplate));
-    if (!rendered) return template_failure(rendered.error(), executable);
-    name = std::move(*rendered);
-  }
-  // Whatever its source, the name must be a plain file name: never a path
-  // that leaves the destination, a device, or nothing at all.
-  if (!is_valid_file_name(name)) return warn("shortcut.invalid_name", {{"name", name}, {"path", executable}});
+Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request) {
+  if (!file_exists(request.executable)) return warn("file.not_found", {{"path", request.executable}});
+  const Result<fs::path> folder = destination_folder(request);
+  if (!folder) return folder.error();
+  const Result<std::string> name = shortcut_name(request);
+  if (!name) return name.error();
 
   ShortcutSpec spec;
-  spec.target = executable;
+  spec.target = request.executable;
+  Result<std::optional<ShortcutIcon>> icon = shortcut_icon(request);
+  if (!icon) return icon.error();
+  spec.icon = std::move(*icon);
+  if (auto filled = fill_remaining_fields(request, spec); !filled) return filled.error();
 
-  // Icon: configured, from the icon template, or stem.ico beside the program.
-  if (entry && entry->icon) spec.icon = configured_icon(*entry->icon, program);
-  if (!spec.icon && settings && settings->icon) {
-    auto rendered = render_template(executable, *settings->icon);
-    if (!rendered) return template_failure(rendered.error(), executable);
-    if (file_exists(*rendered)) {
-      spec.icon = ShortcutIcon{*rendered, 0};
-    } else {
-      report(Level::Warning, "file.icon_not_found", {{"path", *rendered}});
-    }
+  CreatedShortcut created = free_shortcut_file(*folder, *name, request.executable);
+  spec.shortcut_path = created.path;
+  if (auto written = write_shortcut_file(spec); !written) {
+    return write_failure(to_path(spec.shortcut_path), written.error().message);
   }
-  if (!spec.icon) {
-    const fs::path beside = fs::path(program).replace_extension(".ico");
-    if (file_exists(path_text(beside))) spec.icon = ShortcutIcon{path_text(beside), 0};
-  }
-
-  if (entry && entry->work_dir) {
-    spec.working_directory = entry->work_dir;
-  } else if (settings && settings->work_dir) {
-    spec.working_directory = settings->work_dir;
-  }
-  if (entry && entry->comment) {
-    spec.description = entry->comment;
-  } else if (settings && settings->comment) {
-    auto rendered = render_template(executable, *settings->comment);
-    if (!rendered) return template_failure(rendered.error(), executable);
-    spec.description = std::move(*rendered);
-  }
-  if (entry) spec.arguments = entry->args;
-  if (entry && entry->window_state) spec.window_state = window_state_from_text(*entry->window_state);
-
-  // File name: the plain name unless another program's shortcut has it,
-  // else the first of " (2)" to " (999)" that is free or already ours. When
-  // all of them are taken, the plain name is overwritten after all.
-  fs::path path = folder / to_path(name + ".lnk");
-  std::string chosen_name = name;
-  if (slot_for(path, executable) == Slot::Taken) {
-    for (int number = 2; number <= kLastNumber; ++number) {
-      const std::string numbered = name + " (" + std::to_string(number) + ")";
-      const fs::path candidate = folder / to_path(numbered + ".lnk");
-      if (const Slot slot = slot_for(candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
-        path = candidate;
-        chosen_name = numbered;
-        break;
-      }
-    }
-  }
-  spec.shortcut_path = path_text(path);
-  if (auto written = write_shortcut_file(spec); !written) return written.error();
-  return CreatedShortcut{std::move(chosen_name), spec.shortcut_path};
+  return created;
 }
 
 }  // namespace pinwright

@@ -15,13 +15,22 @@ struct CreatedShortcut {
   std::string path;  // the .lnk file written
 };
 
+// What one shortcut is made from.
+struct ShortcutRequest {
+  std::string executable;                      // the program, as given
+  std::optional<std::string> shortcut_folder;  // the run's folder for shortcuts
+  std::optional<Lnk> entry;                    // the program's configured entry
+  Template settings;                           // the configuration's `template` table
+  bool use_filename = false;                   // name it after the file stem
+  bool create_dir = false;                     // in a sub-folder named after the program's
+};
+
 // Decides destination, name, icon and the other fields of the shortcut for
-// `executable`, numbers the name when another program's shortcut has it,
-// and writes it. Prints its own warnings (missing file, no destination,
-// invalid name, icon not found); the caller prints success or failure.
-Result<CreatedShortcut> create_shortcut(const std::string& executable,
-                                        const std::optional<std::string>& shortcut_folder, const Lnk* entry,
-                                        const Template* settings, bool use_filename, bool create_dir);
+// `request.executable`, numbers the name when another program's shortcut
+// has it, and writes it. Reports its own warnings (missing file, no
+// destination, invalid name, icon not found, why it could not be written);
+// the caller reports success or failure.
+Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request);
 
 // Prints the Success line with the shortcut's name, or the Error line, for
 // the shortcut of `executable`.

@@ -12,6 +12,10 @@ from conftest import BUILD, EXE, line, marker_log, wait_for, wine_env, winpath
 from lnk import read_lnk
 
 
+def lines(text):
+    return text.splitlines(keepends=True)
+
+
 def write_config(tree, text, name="cfg.toml"):
     return tree.file(name, text)
 
@@ -212,7 +216,13 @@ name = "Fine"
         + line("error", f"[Create Shortcut] {app}")
         + line("warning", "Invalid shortcut name 'Tool: Pro' in config")
         + line("error", f"[Create Shortcut] {app}")
+        # A failure without a warning of its own says why before its line.
+        + line("warning", f"[Shortcut not written] {tree.win('blocker/menu')}: Not a directory")
         + line("error", f"[Create Shortcut] {app}")
+        + line(
+            "warning",
+            f"[Shortcut not written] {tree.win('menu/Taken.lnk')}: IPersistFile::Save failed: Access denied. (0x80070005)",
+        )
         + line("error", f"[Create Shortcut] {app}")
         + line("success", f"[Create Shortcut] Fine => {app}")
     )
@@ -371,6 +381,16 @@ def test_start_runs_each_program_without_a_line(pinwright, tree):
     assert (tree.root / "m.lnk").exists()  # --list changes nothing here
 
 
+def test_a_program_that_cannot_start_says_why(pinwright, tree):
+    missing = tree.win("a/missing.exe")
+    run = run_config(pinwright, tree, '[[shortcut]]\nexec = "%CurDir%\\a\\missing.exe"\ndest = "%CurDir%"\n', "-s")
+    assert run.returncode == 0
+    out = lines(run.stdout)
+    # The start itself prints no line; its failure does, then the shortcut's.
+    assert out[0].startswith(line("warning", f"[Cannot start] {missing}: ")[:-1]) and len(out[0]) > 60
+    assert out[1:] == [line("warning", f"[File not found] {missing}"), line("error", f"[Create Shortcut] {missing}")]
+
+
 def test_very_long_names_get_a_clear_line(pinwright, tree):
     exe = tree.exe("a/app.exe")
     name = "n" * 250
@@ -498,8 +518,9 @@ def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
     )
     run = pinwright("--config", winpath(config), "--install", "--start")
     missing = line("warning", f"[File not found] {tree.win('a/app.exe')}\0.txt")
+    refused = line("warning", f"[Cannot start] {tree.win('a/app.exe')}\0.txt: path contains a NUL character")
     assert run.returncode == 0
-    assert run.stdout.startswith(missing + missing)
+    assert run.stdout.startswith(missing + refused + missing)
     assert wait_for(lambda: marker_log(tree.root / "b") == ["start", "end"])
     assert marker_log(tree.root / "a") == []
     assert shortcuts_in(tree.root) == ["b.lnk"]

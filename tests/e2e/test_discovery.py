@@ -615,3 +615,19 @@ def test_start_with_a_shortcut_folder(pinwright, tree):
     assert read_lnk(menu / "app.lnk").target == app
     for folder in ("App", "Loose"):
         assert wait_for(lambda: marker_log(tree.root / "green" / folder) == ["start", "end"])
+
+
+def test_a_program_or_script_that_cannot_start_says_why(pinwright, tree):
+    tree.exe("Loose/empty.exe", "empty.exe")  # no program at all: Windows refuses it
+    tree.exe("Tool/tool.exe", "gui_x64.exe")
+    tree.file("Tool/tool.ini")
+    tree.file("Tool/fonts.reg")  # not something Windows can start
+    config = tree.file("cfg.toml", "scripts = ['*.reg']\n")
+    run = pinwright(tree.win(), "--start", "-i", "--config", winpath(config))
+    assert (run.returncode, run.stderr) == (0, "")
+    out = lines(run.stdout)
+    starts = [("[Start application]", tree.win("Loose/empty.exe")), ("[Run script]", tree.win("Tool/fonts.reg"))]
+    for started, path in starts:
+        at = out.index(line("info", f"{started} {path}"))
+        reason = line("warning", f"[Cannot start] {path}: ")[:-1]
+        assert out[at + 1].startswith(reason) and len(out[at + 1]) > len(reason) + 1, out

@@ -40,7 +40,7 @@ class LoadConfigTest : public testing::Test {
 TEST_F(LoadConfigTest, ReadsAChinesePathAndExpandsCurDir) {
   const std::string path =
       write("配置.toml", "[[shortcut]]\nexec = \"%CurDir%\\app\\应用.exe\"\nname = \"%CurFile%\"\n");
-  const Result<ConfigInfo> config = load_config(path);
+  const Result<ConfigInfo> config = load_config(path).config;
   ASSERT_TRUE(config.ok()) << config.error().message;
   ASSERT_EQ(config->shortcut.size(), 1u);
   EXPECT_EQ(config->shortcut[0].exec, path_text(folder_) + "\\app\\应用.exe");
@@ -48,9 +48,9 @@ TEST_F(LoadConfigTest, ReadsAChinesePathAndExpandsCurDir) {
 }
 
 TEST_F(LoadConfigTest, FailsForMissingBrokenAndNonUtf8Files) {
-  EXPECT_FALSE(load_config(path_text(folder_ / L"missing.toml")).ok());
-  EXPECT_FALSE(load_config(write("broken.toml", "[[shortcut]\n")).ok());
-  EXPECT_FALSE(load_config(write("latin1.toml", "name = { \"a.exe\" = \"caf\xE9\" }\n")).ok());
+  EXPECT_FALSE(load_config(path_text(folder_ / L"missing.toml")).config.ok());
+  EXPECT_FALSE(load_config(write("broken.toml", "[[shortcut]\n")).config.ok());
+  EXPECT_FALSE(load_config(write("latin1.toml", "name = { \"a.exe\" = \"caf\xE9\" }\n")).config.ok());
 }
 
 }  // namespace

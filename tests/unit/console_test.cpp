@@ -31,6 +31,65 @@ TEST(ConsoleLine, ChineseLabels) {
   Catalogue::set_locale("en");
 }
 
+// A console reporter whose streams are strings.
+class RecordedConsole {
+ public:
+  explicit RecordedConsole(bool colour)
+      : reporter_([this](StdStream stream, std::string_view text) { (stream == StdStream::Out ? out : err) += text; },
+                  [this, colour] {
+                    ++colour_questions;
+                    return colour;
+                  }) {}
+  ConsoleReporter& reporter() { return reporter_; }
+
+  std::string out;
+  std::string err;
+  int colour_questions = 0;
+
+ private:
+  ConsoleReporter reporter_;
+};
+
+TEST(ConsoleReporter, EveryKindOfLineInItsPlace) {
+  Catalogue::set_locale("en");
+  RecordedConsole console(false);
+  console.reporter().listed_program("D:\\Green\\Tool\\tool.exe");
+  EXPECT_EQ(console.colour_questions, 0);  // plain lines do not decide colour
+  console.reporter().message(Level::Success, "shortcut.create_success", {{"name", "Tool"}, {"path", "t.exe"}});
+  console.reporter().message(Level::Warning, "process.start_failed", {{"path", "s.cmd"}, {"error", "Access denied"}});
+  console.reporter().message(Level::Info, "no.such.key", {{"path", "x"}});
+  console.reporter().file_manager_hint();
+  console.reporter().run_failed("Configuration file parsing failed");
+  EXPECT_EQ(console.out,
+            "D:\\Green\\Tool\\tool.exe\n"
+            "  Success      [Create Shortcut] Tool => t.exe\n"
+            "  Warning      [Cannot start] s.cmd: Access denied\n"
+            "  Info         no.such.key\n"
+            "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n");
+  EXPECT_EQ(console.err, "Error: Configuration file parsing failed\n");
+}
+
+TEST(ConsoleReporter, ColourIsDecidedOnceAtTheFirstLabelledLine) {
+  Catalogue::set_locale("zh-CN");
+  RecordedConsole console(true);
+  console.reporter().message(Level::Error, "shortcut.create_failed", {{"path", "a.exe"}});
+  console.reporter().message(Level::Debug, "scan.prune", {{"path", "b"}});
+  EXPECT_EQ(console.out, "  \x1b[31m错误\x1b[0m      [创建快捷方式] a.exe\n  \x1b[35m调试\x1b[0m      [剪枝] b\n");
+  EXPECT_EQ(console.colour_questions, 1);
+  Catalogue::set_locale("en");
+}
+
+TEST(ReportDebug, NothingReachesTheReporterWhileDebugIsOff) {
+  Catalogue::set_locale("en");
+  RecordedConsole console(false);
+  Reporter& previous = reporter();
+  set_reporter(console.reporter());
+  report_debug("scan.prune", {{"path", "x"}});
+  report(Level::Info, "directory.green", {{"path", "D:\\Apps\\Tool"}});
+  set_reporter(previous);
+  EXPECT_EQ(console.out, "  Info         [Green] D:\\Apps\\Tool\n");  // debug stays off for the whole process here
+}
+
 TEST(ColourDecision, Table) {
   struct Case {
     OutputKind kind;

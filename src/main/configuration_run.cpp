@@ -1,0 +1,48 @@
+#include <filesystem>
+
+#include "discovery/program_action.h"
+#include "main/reporter.h"
+#include "main/runs.h"
+#include "platform/directory_walk.h"
+#include "shortcut/shortcut.h"
+#include "utils/path_text.h"
+
+namespace pinwright {
+
+namespace {
+
+// The install scripts that the configuration lists, in its order.
+void run_configured_scripts(const ConfigInfo& config, bool parallel) {
+  for (const auto& script : config.scripts) {
+    const std::filesystem::path path = to_path(script);
+    if (followed_kind(path) == FollowedKind::Missing) {
+      report(Level::Warning, "file.not_found", {{"path", script}});
+      continue;
+    }
+    run_install_script(path, path.parent_path(), parallel);
+  }
+}
+
+}  // namespace
+
+// Only the command line's switches count here: the configuration file's own
+// switches steer discovery, not this run.
+Result<void> configuration_only_run(const Cli& cli) {
+  const Result<ConfigInfo> config = load_config_for_run(*cli.config);
+  if (!config) return config.error();
+  if (cli.switches.install) run_configured_scripts(*config, cli.switches.install_parallel);
+  for (const auto& entry : config->shortcut) {
+    // Unlike discovery's start, this one prints no line of its own.
+    if (cli.switches.start) start_quietly(to_path(entry.exec));
+    report_shortcut_outcome(create_shortcut({.executable = entry.exec,
+                                             .shortcut_folder = std::nullopt,
+                                             .entry = entry,
+                                             .settings = config->template_,
+                                             .use_filename = cli.switches.use_filename,
+                                             .create_dir = false}),
+                            entry.exec);
+  }
+  return {};
+}
+
+}  // namespace pinwright

@@ -1,0 +1,29 @@
+// The runs the program can make, one file each. A new run is a file here
+// and a line in `dispatch` (program_flow.cpp).
+#pragma once
+
+#include <string>
+
+#include "config/config.h"
+#include "main/command_line.h"
+#include "utils/result.h"
+
+namespace pinwright {
+
+// Walks `cli.targetPath` and acts on every program found (discovery_run.cpp).
+// Fails only when the configuration file cannot be loaded.
+Result<void> discovery_run(const Cli& cli);
+
+// Makes the shortcuts and runs the install scripts that the configuration
+// file lists, without walking any folder (configuration_run.cpp). Single
+// shortcuts and scripts may fail; the run itself fails only when the
+// configuration file cannot be loaded.
+Result<void> configuration_only_run(const Cli& cli);
+
+// Loads the configuration file for a run (config_loading.cpp): prints the
+// Debug line about escape mode when debugging, and on failure the Error
+// line `config.parse_failed`; the run's error is then "Configuration file
+// parsing failed". What went wrong is not shown.
+Result<ConfigInfo> load_config_for_run(const std::string& path);
+
+}  // namespace pinwright
