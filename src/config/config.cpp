@@ -1,5 +1,7 @@
 #include "config/config.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "config/config_toml.h"
@@ -25,7 +27,8 @@ bool line_declares_escape(std::string_view line) {
 
 // The tables that start the merge; the others only take part in it.
 bool merge_requested(const ConfigInfo& config) {
-  return !config.name.empty() || !config.args.empty() || !config.icon.empty() || !config.dest.empty();
+  return std::any_of(std::begin(kLnkFields), std::end(kLnkFields),
+                     [&](const LnkField& field) { return field.starts_merge && !(config.*field.table).empty(); });
 }
 
 // Folds the per-program tables into `shortcut`: one entry per program path,
@@ -38,17 +41,11 @@ void merge_field_tables(ConfigInfo& config) {
     std::string exec = lnk.exec;
     entries.insert_or_assign(std::move(exec), std::move(lnk));
   }
-  const std::pair<const FieldTable ConfigInfo::*, std::optional<std::string> Lnk::*> tables[] = {
-      {&ConfigInfo::name, &Lnk::name},       {&ConfigInfo::work_dir, &Lnk::work_dir},
-      {&ConfigInfo::args, &Lnk::args},       {&ConfigInfo::icon, &Lnk::icon},
-      {&ConfigInfo::dest, &Lnk::dest},       {&ConfigInfo::window_state, &Lnk::window_state},
-      {&ConfigInfo::comment, &Lnk::comment},
-  };
-  for (const auto& [table, field] : tables) {
-    for (const auto& [exec, value] : config.*table) {
+  for (const LnkField& field : kLnkFields) {
+    for (const auto& [exec, value] : config.*field.table) {
       auto [entry, created] = entries.try_emplace(exec);
       if (created) entry->second.exec = exec;
-      entry->second.*field = value;
+      entry->second.*field.entry = value;
     }
   }
   config.shortcut.clear();
@@ -69,13 +66,10 @@ void expand_strings(ConfigInfo& config, const PathExpander& expand) {
   for (std::string& item : config.scripts) one(item);
   for (Lnk& lnk : config.shortcut) {
     one(lnk.exec);
-    for (auto* field : {&lnk.name, &lnk.icon, &lnk.args, &lnk.dest, &lnk.work_dir, &lnk.window_state, &lnk.comment}) {
-      optional(*field);
-    }
+    for (const LnkField& field : kLnkFields) optional(lnk.*field.entry);
   }
-  for (FieldTable* table : {&config.name, &config.work_dir, &config.args, &config.icon, &config.dest,
-                            &config.window_state, &config.comment}) {
-    for (auto& entry : *table) optional(entry.second);
+  for (const LnkField& field : kLnkFields) {
+    for (auto& entry : config.*field.table) optional(entry.second);
   }
 }
 

@@ -76,6 +76,27 @@ struct ConfigInfo {
   bool operator==(const ConfigInfo&) const = default;
 };
 
+// The fields of a configured shortcut besides `exec`, declared once, in the
+// order in which the array form of an entry lists them: the key that names
+// each in a `[[shortcut]]` table and as a per-program table, where it is
+// kept, and whether a per-program table of it starts the merge of the
+// per-program tables into `shortcut` (see `decode_config`).
+struct LnkField {
+  std::string_view key;
+  std::optional<std::string> Lnk::*entry;
+  FieldTable ConfigInfo::*table;
+  bool starts_merge;
+};
+inline constexpr LnkField kLnkFields[] = {
+    {"name", &Lnk::name, &ConfigInfo::name, true},
+    {"icon", &Lnk::icon, &ConfigInfo::icon, true},
+    {"args", &Lnk::args, &ConfigInfo::args, true},
+    {"dest", &Lnk::dest, &ConfigInfo::dest, true},
+    {"work_dir", &Lnk::work_dir, &ConfigInfo::work_dir, false},
+    {"window_state", &Lnk::window_state, &ConfigInfo::window_state, false},
+    {"comment", &Lnk::comment, &ConfigInfo::comment, false},
+};
+
 // Expands the path variables of one string value of the configuration.
 using PathExpander = std::function<std::string(std::string_view)>;
 

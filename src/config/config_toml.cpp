@@ -16,12 +16,6 @@ namespace pinwright {
 
 namespace {
 
-// The string fields of an entry in the order in which the array form of an
-// entry lists them; `exec` comes first.
-constexpr std::optional<std::string> Lnk::*kArrayFields[] = {
-    &Lnk::name, &Lnk::icon, &Lnk::args, &Lnk::dest, &Lnk::work_dir, &Lnk::window_state, &Lnk::comment,
-};
-
 std::string position_of(const toml::node& node) {
   const toml::source_position begin = node.source().begin;
   return "line " + std::to_string(begin.line) + ", column " + std::to_string(begin.column);
@@ -127,22 +121,20 @@ Result<Lnk> read_lnk(const toml::node& node) {
     const toml::node* exec = table->get("exec");
     if (exec == nullptr) return make_error("shortcut entry without exec (" + position_of(node) + ")");
     if (auto read = read_string(*exec, "exec", lnk.exec); !read) return read.error();
-    for (const auto& [key, field] :
-         {std::pair{"name", &Lnk::name}, std::pair{"icon", &Lnk::icon}, std::pair{"args", &Lnk::args},
-          std::pair{"dest", &Lnk::dest}, std::pair{"work_dir", &Lnk::work_dir},
-          std::pair{"window_state", &Lnk::window_state}, std::pair{"comment", &Lnk::comment}}) {
-      if (auto read = read_optional_string(*table, key, lnk.*field); !read) return read.error();
+    for (const LnkField& field : kLnkFields) {
+      if (auto read = read_optional_string(*table, field.key, lnk.*field.entry); !read) return read.error();
     }
     return lnk;
   }
   if (const toml::array* array = node.as_array()) {
     if (array->empty()) return make_error("shortcut entry without exec (" + position_of(node) + ")");
     if (auto read = read_string(*array->get(0), "exec", lnk.exec); !read) return read.error();
-    // Elements after the last field are ignored whatever their type.
-    for (std::size_t i = 1; i < array->size() && i <= std::size(kArrayFields); ++i) {
+    // `exec` comes first, then the fields in their declared order; elements
+    // after the last field are ignored whatever their type.
+    for (std::size_t i = 1; i < array->size() && i <= std::size(kLnkFields); ++i) {
       std::string text;
       if (auto read = read_string(*array->get(i), "shortcut array element", text); !read) return read.error();
-      lnk.*kArrayFields[i - 1] = std::move(text);
+      lnk.*kLnkFields[i - 1].entry = std::move(text);
     }
     return lnk;
   }
@@ -175,16 +167,12 @@ Result<ConfigInfo> decode_table(const toml::table& table) {
       read_bool(table, "install_parallel", config.install_parallel),
       read_string_list(table, "scripts", config.scripts),
       read_shortcuts(table, config.shortcut),
-      read_field_table(table, "name", config.name),
-      read_field_table(table, "work_dir", config.work_dir),
-      read_field_table(table, "args", config.args),
-      read_field_table(table, "icon", config.icon),
-      read_field_table(table, "dest", config.dest),
-      read_field_table(table, "window_state", config.window_state),
-      read_field_table(table, "comment", config.comment),
   };
   for (const Result<void>& step : steps) {
     if (!step) return step.error();
+  }
+  for (const LnkField& field : kLnkFields) {
+    if (auto read = read_field_table(table, field.key, config.*field.table); !read) return read.error();
   }
   return config;
 }

@@ -8,6 +8,7 @@
 #include "discovery/ignore_list.h"
 #include "platform/directory_walk.h"
 #include "utils/path_text.h"
+#include "utils/stem_and_extension.h"
 #include "utils/text.h"
 
 namespace pinwright {
@@ -33,12 +34,6 @@ constexpr float kMaxOtherShare = 0.3f;
 std::optional<std::string> name_of(const DirEntry& entry) { return strict_path_text(entry.path.filename()); }
 
 }  // namespace
-
-std::string_view file_stem(std::string_view name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return name;
-  return name.substr(0, dot);
-}
 
 bool is_green_dir(const fs::path& folder) {
   const auto listing = list_directory(folder);

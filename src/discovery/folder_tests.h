@@ -30,8 +30,4 @@ bool is_hybrid_dir(const std::filesystem::path& folder, const std::vector<std::s
 bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skip_list);
 IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list);
 
-// The part of a file name before its last dot; the whole name when it has
-// no dot, or only one, at its start (".profile").
-std::string_view file_stem(std::string_view name);
-
 }  // namespace pinwright

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "utils/little_endian.h"
+
 namespace pinwright {
 
 namespace {
@@ -50,23 +52,6 @@ std::optional<Bytes> slice(Bytes bytes, std::uint64_t offset, std::uint64_t leng
   if (offset > bytes.size() || length > bytes.size() - offset) return std::nullopt;
   return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
-
-// A little-endian integer at `offset`; the caller has checked that it lies
-// within `bytes`.
-template <typename T>
-T read_le(Bytes bytes, std::uint64_t offset) {
-  assert(offset <= bytes.size() && sizeof(T) <= bytes.size() - offset);
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    value = static_cast<T>(value |
-                           static_cast<T>(std::to_integer<T>(bytes[static_cast<std::size_t>(offset) + i]) << (8 * i)));
-  }
-  return value;
-}
-
-std::uint16_t read16(Bytes bytes, std::uint64_t offset) { return read_le<std::uint16_t>(bytes, offset); }
-std::uint32_t read32(Bytes bytes, std::uint64_t offset) { return read_le<std::uint32_t>(bytes, offset); }
-std::uint64_t read64(Bytes bytes, std::uint64_t offset) { return read_le<std::uint64_t>(bytes, offset); }
 
 struct DataDirectory {
   std::uint32_t address = 0;  // An RVA; a file offset for the certificate table.

@@ -9,6 +9,7 @@
 #include "executable/version_resource.h"
 #include "platform/win_error.h"
 #include "platform/win_text.h"
+#include "utils/little_endian.h"
 
 namespace pinwright {
 
@@ -33,18 +34,6 @@ std::optional<std::span<const std::byte>> query_value(const VersionBlock& block,
   return std::span<const std::byte>(value, std::min<std::size_t>(length, available) * unit);
 }
 
-std::uint16_t read_u16(std::span<const std::byte> bytes, std::size_t offset) {
-  std::uint16_t value = 0;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
-std::uint32_t read_u32(std::span<const std::byte> bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 Result<VersionBlock> read_version_block(const std::filesystem::path& path) {
@@ -61,8 +50,8 @@ Result<std::optional<std::string>> query_version_string(const VersionBlock& bloc
   if (!translation || translation->size() < 4) return std::optional<std::string>();
   // Language and code page as eight lower-case hexadecimal digits.
   std::array<char, 9> code{};
-  std::snprintf(code.data(), code.size(), "%04x%04x", static_cast<unsigned>(read_u16(*translation, 0)),
-                static_cast<unsigned>(read_u16(*translation, 2)));
+  std::snprintf(code.data(), code.size(), "%04x%04x", static_cast<unsigned>(read16(*translation, 0)),
+                static_cast<unsigned>(read16(*translation, 2)));
   const std::wstring path = to_wide("\\StringFileInfo\\" + std::string(code.data()) + "\\" + std::string(key));
 
   const auto value = query_value(block, path.c_str(), sizeof(char16_t));
@@ -86,8 +75,8 @@ Result<std::array<std::uint16_t, 4>> fixed_file_version(const VersionBlock& bloc
   if (!fixed || fixed->empty()) return make_error("version information has no fixed file information");
   if (fixed->size() < kFixedFileInfoSize) return make_error("Returned data too small for VS_FIXEDFILEINFO");
   // dwFileVersionMS and dwFileVersionLS follow dwSignature, dwStrucVersion.
-  const std::uint32_t most = read_u32(*fixed, 8);
-  const std::uint32_t least = read_u32(*fixed, 12);
+  const std::uint32_t most = read32(*fixed, 8);
+  const std::uint32_t least = read32(*fixed, 12);
   return std::array<std::uint16_t, 4>{static_cast<std::uint16_t>(most >> 16), static_cast<std::uint16_t>(most),
                                       static_cast<std::uint16_t>(least >> 16), static_cast<std::uint16_t>(least)};
 }

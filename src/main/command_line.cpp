@@ -8,6 +8,7 @@
 
 #include "config/path_variables.h"
 #include "main/std_streams.h"
+#include "platform/windows_path.h"
 #include "utils/number.h"
 #include "utils/path_text.h"
 
@@ -38,8 +39,7 @@ enum class PathKind { Directory, File };
 // D: alone names the drive's current folder in Windows; the user means the
 // drive's root.
 std::string fix_drive(std::string text) {
-  const bool letter = text.size() == 2 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
-  if (letter && text[1] == ':') text += '\\';
+  if (text.size() == 2 && starts_with_drive(std::string_view(text))) text += '\\';
   return text;
 }
 

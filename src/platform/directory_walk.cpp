@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "utils/path_text.h"
+#include "utils/stem_and_extension.h"
 #include "utils/text.h"
 
 namespace pinwright {
@@ -40,10 +41,9 @@ std::filesystem::path final_name(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> lower_extension_of(const std::filesystem::path& path) {
-  const auto name = path.filename().native();
-  const auto dot = name.rfind(std::filesystem::path::value_type{'.'});
-  if (dot == std::filesystem::path::string_type::npos || dot == 0) return std::string();
-  auto extension = strict_path_text(std::filesystem::path(name.substr(dot + 1)));
+  const std::filesystem::path::string_type name = path.filename().native();
+  const auto parts = split_extension(std::basic_string_view<std::filesystem::path::value_type>(name));
+  auto extension = strict_path_text(std::filesystem::path(parts.extension));
   if (!extension) return std::nullopt;
   return ascii_lower(*extension);
 }

@@ -9,20 +9,6 @@ namespace pinwright {
 
 namespace {
 
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  ~FindHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 // Symbolic links, junctions and other name surrogates are links; Microsoft's
 // data tags (cloud placeholders, deduplicated or compressed files) are
 // ordinary files and folders. A tag that is neither (Wine reports junk
@@ -48,7 +34,7 @@ Result<std::vector<DirEntry>> read_directory(const std::filesystem::path& folder
   WIN32_FIND_DATAW data;
   const FindHandle find(FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                          nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (find.get() == INVALID_HANDLE_VALUE) {
+  if (!find) {
     // Only an empty drive root has not even "." and "..".
     if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
       return make_error(path_text(folder) + ": " + win32_error_text(error));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_walk.h"
 #include "platform/process.h"
 #include "platform/win_error.h"
 #include "platform/win_handle.h"
@@ -31,8 +32,8 @@ std::wstring command_interpreter() {
 }
 
 bool is_batch_file(const std::filesystem::path& program) {
-  const std::string extension = ascii_lower(path_text(program.extension()));
-  return extension == ".cmd" || extension == ".bat";
+  const auto extension = lower_extension_of(program);
+  return extension == "cmd" || extension == "bat";
 }
 
 // The application and the command line that start `program`. The application

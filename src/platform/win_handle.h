@@ -5,21 +5,25 @@
 
 namespace pinwright {
 
-class UniqueHandle {
+// Owns a handle that `Close` releases. Both of the values Windows uses for
+// "no handle" (nullptr, and INVALID_HANDLE_VALUE from CreateFileW and
+// FindFirstFileW) are held as empty.
+template <auto Close>
+class BasicHandle {
  public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  ~UniqueHandle() { reset(); }
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+  BasicHandle() = default;
+  explicit BasicHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~BasicHandle() { reset(); }
+  BasicHandle(BasicHandle&& other) noexcept : handle_(other.release()) {}
+  BasicHandle& operator=(BasicHandle&& other) noexcept {
     if (this != &other) {
       reset();
       handle_ = other.release();
     }
     return *this;
   }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  BasicHandle(const BasicHandle&) = delete;
+  BasicHandle& operator=(const BasicHandle&) = delete;
 
   explicit operator bool() const { return handle_ != nullptr; }
   HANDLE get() const { return handle_; }
@@ -29,12 +33,18 @@ class UniqueHandle {
     return handle;
   }
   void reset() {
-    if (handle_ != nullptr) CloseHandle(handle_);
+    if (handle_ != nullptr) Close(handle_);
     handle_ = nullptr;
   }
 
  private:
   HANDLE handle_ = nullptr;
 };
+
+// A kernel object: a file, a mapping, a process, a snapshot.
+using UniqueHandle = BasicHandle<&CloseHandle>;
+
+// A folder search of FindFirstFileW.
+using FindHandle = BasicHandle<&FindClose>;
 
 }  // namespace pinwright

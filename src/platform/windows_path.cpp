@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "utils/text.h"
+
 namespace pinwright {
 
 namespace {
 
 bool is_separator(char16_t c, bool verbatim) { return c == u'\\' || (!verbatim && c == u'/'); }
-
-bool is_ascii_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // The position of the first separator at or after `pos`, or the end.
 std::size_t next_separator(std::u16string_view path, std::size_t pos, bool verbatim) {
@@ -37,7 +37,7 @@ std::size_t prefix_length(std::u16string_view path, bool& verbatim) {
       const std::size_t server_end = next_separator(path, 8, true);
       return server_end == path.size() ? server_end : next_separator(path, server_end + 1, true);
     }
-    if (path.size() >= 6 && is_ascii_letter(path[4]) && path[5] == u':' && (path.size() == 6 || path[6] == u'\\')) {
+    if (starts_with_drive(path.substr(4)) && (path.size() == 6 || path[6] == u'\\')) {
       return 6;
     }
     return next_separator(path, 4, true);
@@ -49,7 +49,7 @@ std::size_t prefix_length(std::u16string_view path, bool& verbatim) {
     const std::size_t share_end = next_separator(path, server_end + 1, false);
     return share_end == server_end + 1 ? 0 : share_end;  // \\server\share, both named
   }
-  if (path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == u':') return 2;
+  if (starts_with_drive(path)) return 2;
   return 0;
 }
 

@@ -9,7 +9,15 @@
 #include <optional>
 #include <string_view>
 
+#include "utils/text.h"
+
 namespace pinwright {
+
+// Whether `path` begins with a drive: an ASCII letter and a colon ("C:").
+template <typename Char>
+constexpr bool starts_with_drive(std::basic_string_view<Char> path) {
+  return path.size() >= 2 && is_ascii_letter(static_cast<char32_t>(path[0])) && path[1] == Char{':'};
+}
 
 // The final component of `path` when it is a name: nothing when the path is
 // empty, ends in its prefix or root, or ends in "." or "..". Separators at

@@ -6,6 +6,7 @@
 #include "main/catalogue.h"
 #include "main/reporter.h"
 #include "platform/directory_walk.h"
+#include "platform/windows_path.h"
 #include "shortcut/file_name.h"
 #include "shortcut/shell_link.h"
 #include "shortcut/shortcut_paths.h"
@@ -52,8 +53,7 @@ int parse_icon_index(std::string_view text) {
 
 // A drive path such as C:\x or C:/x, or a UNC or device path \\server\x.
 bool is_absolute_icon_path(std::string_view path) {
-  const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-                     path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  const bool drive = path.size() >= 3 && starts_with_drive(path) && (path[2] == '\\' || path[2] == '/');
   return drive || path.substr(0, 2) == "\\\\";
 }
 

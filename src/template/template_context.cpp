@@ -1,5 +1,7 @@
 #include "template/template_context.h"
 
+#include "utils/stem_and_extension.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -25,16 +27,10 @@ std::string fixed_point(double value, int decimals) {
 
 }  // namespace
 
-StemAndExtension split_extension(std::u16string_view name) {
-  const std::size_t dot = name.rfind(u'.');
-  if (dot == std::u16string_view::npos || dot == 0) return {name, {}};
-  return {name.substr(0, dot), name.substr(dot + 1)};
-}
-
 std::array<std::string, 4> path_parts(std::u16string_view path) {
   std::array<std::string, 4> variables;
   if (const std::optional<std::u16string_view> name = path_file_name(path)) {
-    const StemAndExtension parts = split_extension(*name);
+    const auto parts = split_extension(*name);
     variables[0] = strict_text(parts.stem);
     variables[1] = strict_text(parts.extension);
   }

@@ -59,15 +59,6 @@ struct ExecutableFacts {
 // All 24 variables from `facts`. Never fails.
 TemplateContext make_template_context(const ExecutableFacts& facts);
 
-// A file name cut at its last "." into stem and extension. A name with no
-// "." after its first character (tool, .config) is all stem; name. gives
-// stem name and an empty extension.
-struct StemAndExtension {
-  std::u16string_view stem;
-  std::u16string_view extension;
-};
-StemAndExtension split_extension(std::u16string_view name);
-
 // The template variables stem, ext, parent and parent_name of `path`, in that
 // order; a part that is not valid UTF-16 (an unpaired surrogate) is empty.
 std::array<std::string, 4> path_parts(std::u16string_view path);

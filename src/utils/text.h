@@ -32,6 +32,21 @@ void append_utf8(std::string& out, char32_t c);
 // advances `pos` past it. Malformed bytes decode as U+FFFD, one byte each.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
 
+// ASCII character classes; every other character is in none of them.
+constexpr bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
+constexpr bool is_ascii_letter(char32_t c) { return is_ascii_upper(c) || is_ascii_lower(c); }
+constexpr bool is_ascii_alphanumeric(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c); }
+
+// `c` with A-Z lowered, or raised for `ascii_to_upper`; everything else as it is.
+constexpr char ascii_to_lower(char c) {
+  return is_ascii_upper(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char ascii_to_upper(char c) {
+  return is_ascii_lower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Only A-Z and a-z are changed; byte positions stay the same.
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);

@@ -75,18 +75,18 @@ bool is_white_space(char32_t c) {
 }
 
 bool is_alphabetic(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (c < 0x80) return is_ascii_letter(c);
   return in_ranges(tables::kAlphabetic, c);
 }
 
 bool is_numeric(char32_t c) {
-  if (c < 0x80) return c >= '0' && c <= '9';
+  if (c < 0x80) return is_ascii_digit(c);
   return in_ranges(tables::kNumeric, c);
 }
 
 void append_upper(std::string& out, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    out += ascii_to_upper(static_cast<char>(c));
   } else {
     append_mapped(out, c, tables::kUpper, tables::kUpperMulti);
   }
@@ -94,7 +94,7 @@ void append_upper(std::string& out, char32_t c) {
 
 void append_lower(std::string& out, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    out += ascii_to_lower(static_cast<char>(c));
   } else {
     append_mapped(out, c, tables::kLower, tables::kLowerMulti);
   }
@@ -115,7 +115,7 @@ std::string unicode_lower(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
-      out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+      out += ascii_to_lower(static_cast<char>(byte));
       ++pos;
       continue;
     }

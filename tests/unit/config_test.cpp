@@ -11,12 +11,8 @@ namespace pinwright {
 // Readable failure output for entries.
 void PrintTo(const Lnk& lnk, std::ostream* out) {
   *out << "{exec " << testing::PrintToString(lnk.exec);
-  const std::pair<const char*, const std::optional<std::string>*> fields[] = {
-      {"name", &lnk.name},      {"icon", &lnk.icon},         {"args", &lnk.args},
-      {"dest", &lnk.dest},      {"work_dir", &lnk.work_dir}, {"window_state", &lnk.window_state},
-      {"comment", &lnk.comment}};
-  for (const auto& [key, value] : fields) {
-    if (*value) *out << ", " << key << " " << testing::PrintToString(**value);
+  for (const LnkField& field : kLnkFields) {
+    if (const auto& value = lnk.*field.entry) *out << ", " << field.key << " " << testing::PrintToString(*value);
   }
   *out << "}";
 }

@@ -7,6 +7,7 @@
 #include "platform/directory_walk.h"
 #include "platform/win_text.h"
 #include "temp_folder.h"
+#include "utils/stem_and_extension.h"
 
 namespace pinwright {
 namespace {
