@@ -57,7 +57,7 @@ foreach(locale IN LISTS LOCALES)
 endforeach()
 
 set(source "// Generated from messages/*.txt by cmake/embed_messages.cmake. Do not edit.\n")
-string(APPEND source "#include \"main/catalogue_data.h\"\n\nnamespace pinwright {\n\n")
+string(APPEND source "#include \"report/catalogue_data.h\"\n\nnamespace pinwright {\n\n")
 string(APPEND source "const std::vector<CatalogueLocale>& catalogue_data() {\n")
 string(APPEND source "  static const std::vector<CatalogueLocale> data = {\n")
 foreach(locale IN LISTS LOCALES)

@@ -2,9 +2,9 @@
 
 #include "config/configured_entry.h"
 #include "discovery/script_match.h"
-#include "main/reporter.h"
 #include "platform/directory_walk.h"
 #include "platform/process.h"
+#include "report/reporter.h"
 #include "shortcut/shortcut.h"
 #include "utils/path_text.h"
 

@@ -7,8 +7,8 @@
 #include "discovery/scoring.h"
 #include "executable/pe_probe.h"
 #include "executable/version_resource.h"
-#include "main/reporter.h"
 #include "platform/directory_walk.h"
+#include "report/reporter.h"
 #include "utils/path_text.h"
 
 namespace pinwright {

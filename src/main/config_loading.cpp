@@ -1,5 +1,5 @@
-#include "main/reporter.h"
 #include "main/runs.h"
+#include "report/reporter.h"
 
 namespace pinwright {
 

@@ -1,9 +1,9 @@
 #include <filesystem>
 
 #include "discovery/program_action.h"
-#include "main/reporter.h"
 #include "main/runs.h"
 #include "platform/directory_walk.h"
+#include "report/reporter.h"
 #include "shortcut/shortcut.h"
 #include "utils/path_text.h"
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "main/catalogue.h"
+#include "report/catalogue.h"
 
 namespace pinwright {
 

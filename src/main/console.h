@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "main/reporter.h"
 #include "main/std_streams.h"
+#include "report/reporter.h"
 
 namespace pinwright {
 

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "main/catalogue.h"
 #include "main/console.h"
 #include "main/runs.h"
 #include "main/startup.h"
+#include "report/catalogue.h"
 
 namespace pinwright {
 

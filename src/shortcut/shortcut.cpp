@@ -3,10 +3,10 @@
 #include <charconv>
 #include <filesystem>
 
-#include "main/catalogue.h"
-#include "main/reporter.h"
 #include "platform/directory_walk.h"
 #include "platform/windows_path.h"
+#include "report/catalogue.h"
+#include "report/reporter.h"
 #include "shortcut/file_name.h"
 #include "shortcut/shell_link.h"
 #include "shortcut/shortcut_paths.h"

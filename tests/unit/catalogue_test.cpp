@@ -1,10 +1,10 @@
-#include "main/catalogue.h"
+#include "report/catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "main/catalogue_data.h"
+#include "report/catalogue_data.h"
 
 namespace pinwright {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/catalogue.h"
+#include "report/catalogue.h"
 
 namespace pinwright {
 namespace {

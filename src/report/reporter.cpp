@@ -1,4 +1,4 @@
-#include "main/reporter.h"
+#include "report/reporter.h"
 
 namespace pinwright {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/catalogue.h"
+#include "report/catalogue.h"
 
 namespace pinwright {
 

@@ -1,9 +1,9 @@
-#include "main/catalogue.h"
+#include "report/catalogue.h"
 
 #include <algorithm>
 #include <map>
 
-#include "main/catalogue_data.h"
+#include "report/catalogue_data.h"
 
 namespace pinwright {
 
