@@ -35,9 +35,21 @@ constexpr std::uint16_t kMagicPe32Plus = 0x20B;
 
 constexpr std::size_t kExportDirectory = 0;
 constexpr std::size_t kImportDirectory = 1;
+constexpr std::size_t kResourceDirectory = 2;
 constexpr std::size_t kCertificateDirectory = 4;
 constexpr std::size_t kDebugDirectory = 6;
 constexpr std::size_t kTlsDirectory = 9;
+
+constexpr std::uint64_t kResourceTableHeaderSize = 16;
+constexpr std::uint64_t kResourceEntrySize = 8;
+constexpr std::uint64_t kResourceDataEntrySize = 16;
+constexpr std::uint32_t kResourceSubdirectoryFlag = 0x80000000;
+constexpr std::uint32_t kResourceTypeIcon = 3;
+constexpr std::uint32_t kResourceTypeGroupIcon = 14;
+constexpr std::uint32_t kResourceTypeVersion = 16;
+// The largest version resource the program believes: real ones take a few
+// KiB, and a forged size makes the system allocate whatever it says.
+constexpr std::uint32_t kMaxVersionResourceSize = 64 * 1024;
 
 constexpr std::uint64_t kExportDirectorySize = 40;
 constexpr std::uint64_t kImportDescriptorSize = 20;
@@ -101,6 +113,7 @@ struct Section {
   std::uint32_t virtual_address = 0;
   std::uint64_t mapped_size = 0;  // Bytes of the section that the file supplies.
   std::uint32_t raw_offset = 0;
+  std::uint32_t raw_size = 0;  // as the section header claims
 };
 
 // Finds the file bytes behind relative virtual addresses the way the loader
@@ -118,7 +131,7 @@ class AddressMap {
       const std::uint32_t virtual_size = read32(header, 8);
       const std::uint32_t raw_size = read32(header, 16);
       const std::uint32_t extent = virtual_size != 0 ? virtual_size : raw_size;
-      sections_.push_back({read32(header, 12), std::min(extent, raw_size), read32(header, 20)});
+      sections_.push_back({read32(header, 12), std::min(extent, raw_size), read32(header, 20), raw_size});
     }
     std::stable_sort(sections_.begin(), sections_.end(),
                      [](const Section& a, const Section& b) { return a.virtual_address < b.virtual_address; });
@@ -138,6 +151,14 @@ class AddressMap {
     const std::uint64_t end = std::min<std::uint64_t>(section.raw_offset + section.mapped_size, file_.size());
     if (start >= end) return std::nullopt;
     return slice(file_, start, end - start);
+  }
+
+  // Whether the raw data of every section lies inside the file: a file cut
+  // short loses the end of its last sections.
+  bool sections_complete() const {
+    return std::all_of(sections_.begin(), sections_.end(), [&](const Section& s) {
+      return std::uint64_t{s.raw_offset} + s.raw_size <= file_.size() || s.raw_size == 0;
+    });
   }
 
   // Exactly `length` bytes from `rva`, all inside one region of the file.
@@ -256,6 +277,70 @@ Result<void> check_certificates(Bytes image, const DataDirectory& directory) {
   return {};
 }
 
+// The resource tree: tables of entries, each leading to a table one level
+// down or, at the third level, to a data entry naming the resource's bytes.
+// Offsets inside the tree count from its start.
+class ResourceTree {
+ public:
+  ResourceTree(const AddressMap& map, Bytes tree) : map_(map), tree_(tree) {}
+
+  struct Entry {
+    std::uint32_t name = 0;
+    std::uint32_t target = 0;
+  };
+
+  // The entries of the table at `offset`, when the table and its name
+  // strings lie inside the tree.
+  std::optional<std::vector<Entry>> table(std::uint32_t offset) const {
+    const auto header = slice(tree_, offset, kResourceTableHeaderSize);
+    if (!header) return std::nullopt;
+    const std::uint64_t count = std::uint64_t{read16(*header, 12)} + read16(*header, 14);
+    const auto entries = slice(tree_, std::uint64_t{offset} + kResourceTableHeaderSize, count * kResourceEntrySize);
+    if (!entries) return std::nullopt;
+    std::vector<Entry> result;
+    result.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const Entry entry{read32(*entries, i * kResourceEntrySize), read32(*entries, i * kResourceEntrySize + 4)};
+      if ((entry.name & kResourceSubdirectoryFlag) != 0 && !name_inside(entry.name & ~kResourceSubdirectoryFlag)) {
+        return std::nullopt;
+      }
+      result.push_back(entry);
+    }
+    return result;
+  }
+
+  // Whether every resource below the type entry `type` lies inside the
+  // file, none of them larger than `max_size`.
+  bool sound(const Entry& type, std::uint32_t max_size) const {
+    if ((type.target & kResourceSubdirectoryFlag) == 0) return false;
+    const auto names = table(type.target & ~kResourceSubdirectoryFlag);
+    if (!names) return false;
+    for (const Entry& name : *names) {
+      if ((name.target & kResourceSubdirectoryFlag) == 0) return false;
+      const auto languages = table(name.target & ~kResourceSubdirectoryFlag);
+      if (!languages) return false;
+      for (const Entry& language : *languages) {
+        if ((language.target & kResourceSubdirectoryFlag) != 0) return false;
+        const auto data = slice(tree_, language.target, kResourceDataEntrySize);
+        if (!data) return false;
+        const std::uint32_t size = read32(*data, 4);
+        if (size > max_size || !map_.range(read32(*data, 0), size)) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  // A name: its length in UTF-16 units, then the units.
+  bool name_inside(std::uint32_t offset) const {
+    const auto length = slice(tree_, offset, 2);
+    return length && slice(tree_, std::uint64_t{offset} + 2, std::uint64_t{read16(*length, 0)} * 2).has_value();
+  }
+
+  const AddressMap& map_;
+  Bytes tree_;
+};
+
 // Where the PE signature lies, by the direct reading.
 Result<std::uint32_t> locate_pe_header(Bytes image) {
   if (image.size() < kDosHeaderSize) return make_error("file too small to be a valid PE");
@@ -350,6 +435,44 @@ bool image_has_certificate_table(std::span<const std::byte> image) {
   options.parse_tls_data = true;
   const auto facts = parse_pe_image(image, options);
   return facts && facts->has_optional_header && facts->certificate_table_size != 0;
+}
+
+ResourceSafety check_resource_bounds(std::span<const std::byte> image) {
+  if (!parse_pe_image(image, {})) return {};
+  // The strict parse has checked every header read below.
+  const std::uint64_t pe_offset = read32(image, kPeOffsetField);
+  const std::uint64_t section_count = read16(image, pe_offset + kSectionCountField);
+  const std::uint64_t optional_size = read16(image, pe_offset + kOptionalHeaderSizeField);
+  if (optional_size == 0) return {};
+  const std::uint64_t optional_offset = pe_offset + kSignatureAndCoffSize;
+  const auto header = parse_optional_header(image.subspan(optional_offset, optional_size));
+  if (!header) return {};
+  const AddressMap map(image, header->size_of_headers,
+                       image.subspan(optional_offset + optional_size, section_count * kSectionHeaderSize));
+  if (!map.sections_complete()) return {};
+
+  const DataDirectory& resources = header->directories[kResourceDirectory];
+  if (!present(resources)) return {true, true};  // nothing the system could read
+  const auto tree_bytes = map.from(resources.address);
+  if (!tree_bytes) return {};
+  const ResourceTree tree(map, *tree_bytes);
+  const auto types = tree.table(0);
+  if (!types) return {};
+  ResourceSafety safety{true, true};
+  for (const ResourceTree::Entry& type : *types) {
+    switch (type.name) {
+      case kResourceTypeVersion:
+        safety.version = safety.version && tree.sound(type, kMaxVersionResourceSize);
+        break;
+      case kResourceTypeIcon:
+      case kResourceTypeGroupIcon:
+        safety.icons = safety.icons && tree.sound(type, UINT32_MAX);
+        break;
+      default:
+        break;
+    }
+  }
+  return safety;
 }
 
 }  // namespace pinwright

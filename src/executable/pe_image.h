@@ -78,4 +78,17 @@ Result<std::uint16_t> image_machine(std::span<const std::byte> image);
 // examined. Every failure gives false.
 bool image_has_certificate_table(std::span<const std::byte> image);
 
+// Which resources of `image` the system may be asked to read. The system's
+// own readers (the version and icon functions) trust the file and fault on
+// damaged ones, so they are given only files where this holds: the image
+// parses strictly, every section's raw data lies inside the file, and every
+// table, data entry and data block on the way to resources of that kind
+// lies inside it too. A version resource larger than 64 KiB is not believed.
+// An image without resources is safe for both.
+struct ResourceSafety {
+  bool version = false;
+  bool icons = false;
+};
+ResourceSafety check_resource_bounds(std::span<const std::byte> image);
+
 }  // namespace pinwright

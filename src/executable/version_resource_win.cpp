@@ -6,7 +6,9 @@
 #include <span>
 #include <utility>
 
+#include "executable/pe_image.h"
 #include "executable/version_resource.h"
+#include "platform/mapped_file.h"
 #include "platform/win_error.h"
 #include "platform/win_text.h"
 #include "utils/little_endian.h"
@@ -14,6 +16,10 @@
 namespace pinwright {
 
 namespace {
+
+// Version resources are at most 64 KiB; the system's block for one holds it
+// and room for conversions.
+constexpr DWORD kMaxVersionBlockSize = 1024 * 1024;
 
 constexpr UINT kFixedFileInfoSize = 52;  // sizeof(VS_FIXEDFILEINFO)
 
@@ -37,9 +43,18 @@ std::optional<std::span<const std::byte>> query_value(const VersionBlock& block,
 }  // namespace
 
 Result<VersionBlock> read_version_block(const std::filesystem::path& path) {
+  // The system's version reader trusts the file; a damaged one must not
+  // reach it.
+  {
+    const auto file = MappedFile::open(path);
+    if (!file) return file.error();
+    if (!check_resource_bounds(file->bytes()).version) return make_error("damaged version resource");
+  }
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   if (size == 0) return last_win32_error();
+  // What the system asks room for is a few times the resource's own size.
+  if (size > kMaxVersionBlockSize) return make_error("damaged version resource");
   VersionBlock block{std::vector<std::byte>(size)};
   if (!GetFileVersionInfoW(path.c_str(), 0, size, block.bytes.data())) return last_win32_error();
   return block;

@@ -4,7 +4,8 @@ import os
 
 import pytest
 
-from conftest import BUILD, EXE, line, marker_log, wait_for, winpath
+from conftest import BUILD, EXE, FIXTURES, line, marker_log, wait_for, winpath
+from damage import DAMAGES, damaged_copy
 from lnk import read_lnk
 
 
@@ -631,3 +632,23 @@ def test_a_program_or_script_that_cannot_start_says_why(pinwright, tree):
         at = out.index(line("info", f"{started} {path}"))
         reason = line("warning", f"[Cannot start] {path}: ")[:-1]
         assert out[at + 1].startswith(reason) and len(out[at + 1]) > len(reason) + 1, out
+
+
+@pytest.mark.parametrize("damage", DAMAGES)
+def test_a_damaged_executable_never_ends_the_scan(pinwright, tree, damage):
+    # Every candidate is read whole in debug mode: icons and version too.
+    damaged_copy(FIXTURES / "gui_x64.exe", tree.root / "Broken" / "broken.exe", damage)
+    tree.file("Broken/broken.ini")
+    tree.exe("Sound/sound.exe", "gui_x64.exe")
+    tree.file("Sound/sound.ini")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win(), winpath(menu), "--debug")
+    assert (run.returncode, run.stderr) == (0, "")
+    score = next(l for l in lines(run.stdout) if "[Score] broken.exe" in l)
+    # A damaged file scores as having no version resource (and, cut short,
+    # no icon either); its shortcut is named after its file.
+    assert "description" not in score
+    assert ("icon+40" in score) == damage.startswith("version")
+    assert line("success", f"[Create Shortcut] broken => {tree.win('Broken/broken.exe')}") in run.stdout
+    assert "[Create Shortcut] sound => " not in run.stdout  # the sound one is named from its version
+    assert len(shortcuts(menu)) == 2

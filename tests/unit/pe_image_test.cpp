@@ -422,5 +422,92 @@ TEST(ParsePeImage, SurvivesTruncationAndRandomDamage) {
   }
 }
 
+// A resource tree in the section, from +0x100: a version resource (type 16)
+// and a group icon (type 14) whose name is a string. Offsets inside the tree
+// count from its start.
+class ResourceImage : public TestImage {
+ public:
+  static constexpr std::uint32_t kTree = kRva + 0x100;
+
+  ResourceImage() {
+    set_directory(2, kTree, 0x100);
+    table(0x00, {{16, 0x28 | kSubdirectory}, {14, 0x58 | kSubdirectory}});
+    table(0x28, {{1, 0x40 | kSubdirectory}});
+    table(0x40, {{0x409, 0x88}});
+    table(0x58, {{0xC0 | kSubdirectory, 0x70 | kSubdirectory}});
+    table(0x70, {{0x409, 0x98}});
+    data_entry(0x88, kTree + 0xA8, 0x10);
+    data_entry(0x98, kTree + 0xB8, 0x08);
+    put16(at(0xC0), 2);  // the name "AB"
+    put16(at(0xC2), 'A');
+    put16(at(0xC4), 'B');
+  }
+
+  static constexpr std::uint32_t kSubdirectory = 0x80000000;
+  static std::size_t at(std::uint32_t offset) { return file_offset(kTree + offset); }
+
+  void table(std::uint32_t offset, std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> entries) {
+    put16(at(offset + 14), static_cast<std::uint16_t>(entries.size()));  // all counted as id entries
+    std::uint32_t entry = offset + 16;
+    for (const auto& [name, target] : entries) {
+      put32(at(entry), name);
+      put32(at(entry + 4), target);
+      entry += 8;
+    }
+  }
+  void data_entry(std::uint32_t offset, std::uint32_t rva, std::uint32_t size) {
+    put32(at(offset), rva);
+    put32(at(offset + 4), size);
+  }
+};
+
+TEST(ResourceBounds, OnlySoundResourcesReachTheSystem) {
+  struct Case {
+    const char* what;
+    std::function<void(ResourceImage&)> damage;
+    bool version;
+    bool icons;
+  };
+  using I = ResourceImage;
+  const Case cases[] = {
+      {"sound", [](I&) {}, true, true},
+      {"no resources at all", [](I& i) { i.set_directory(2, 0, 0); }, true, true},
+      {"version data outside the file", [](I& i) { i.data_entry(0x88, 0x7FFF0000, 0x10); }, false, true},
+      {"version size forged", [](I& i) { i.data_entry(0x88, I::kTree + 0xA8, 0x7FFFFFF0); }, false, true},
+      {"version data running off the section", [](I& i) { i.data_entry(0x88, I::kTree + 0xF8, 0x10); }, false, true},
+      {"icon data entry outside the tree",
+       [](I& i) {
+         i.table(0x70, {{0x409, 0x1000}});
+       },
+       true, false},
+      {"icon name outside the tree",
+       [](I& i) {
+         i.table(0x58, {{0x1000 | I::kSubdirectory, 0x70 | I::kSubdirectory}});
+       },
+       true, false},
+      {"a data entry where a table belongs",
+       [](I& i) {
+         i.table(0x28, {{1, 0x88}});
+       },
+       false, true},
+      {"a table where a data entry belongs",
+       [](I& i) {
+         i.table(0x70, {{0x409, 0x58 | I::kSubdirectory}});
+       },
+       true, false},
+      {"more entries than the tree holds", [](I& i) { i.put16(I::at(0x28 + 14), 0xFFFF); }, false, true},
+      {"resource directory outside every section", [](I& i) { i.set_directory(2, 0x9000, 0x100); }, false, false},
+      {"the file cut short", [](I& i) { i.bytes().resize(i.bytes().size() - 0x40); }, false, false},
+      {"headers that do not parse", [](I& i) { i.put32(0x3C, 0xFFFFFF); }, false, false},
+  };
+  for (const Case& c : cases) {
+    ResourceImage image;
+    c.damage(image);
+    const ResourceSafety safety = check_resource_bounds(image.span());
+    EXPECT_EQ(safety.version, c.version) << c.what;
+    EXPECT_EQ(safety.icons, c.icons) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace pinwright
