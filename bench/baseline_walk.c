@@ -5,6 +5,7 @@
 #define UNICODE
 #define _UNICODE
 #include <stdio.h>
+#include <stdlib.h>
 #include <wchar.h>
 #include <windows.h>
 
@@ -25,18 +26,26 @@ static void read_headers(const wchar_t* path) {
   ++executables;
 }
 
+/* Path buffers live on the heap: a deep tree must not exhaust the stack. */
+enum { kPathUnits = 32768 };
+
 static void walk(const wchar_t* folder) {
-  wchar_t pattern[32768];
-  swprintf(pattern, 32768, L"%ls\\*", folder);
+  wchar_t* pattern = malloc(kPathUnits * sizeof(wchar_t));
+  wchar_t* path = malloc(kPathUnits * sizeof(wchar_t));
+  if (pattern == NULL || path == NULL) exit(3);
+  swprintf(pattern, kPathUnits, L"%ls\\*", folder);
   WIN32_FIND_DATAW data;
   HANDLE find =
       FindFirstFileExW(pattern, FindExInfoBasic, &data, FindExSearchNameMatch, NULL, FIND_FIRST_EX_LARGE_FETCH);
-  if (find == INVALID_HANDLE_VALUE) return;
+  free(pattern);
+  if (find == INVALID_HANDLE_VALUE) {
+    free(path);
+    return;
+  }
   ++folders;
   do {
     if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0) continue;
-    wchar_t path[32768];
-    swprintf(path, 32768, L"%ls\\%ls", folder, data.cFileName);
+    swprintf(path, kPathUnits, L"%ls\\%ls", folder, data.cFileName);
     if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       walk(path);
@@ -46,6 +55,7 @@ static void walk(const wchar_t* folder) {
     }
   } while (FindNextFileW(find, &data));
   FindClose(find);
+  free(path);
 }
 
 int wmain(int argc, wchar_t** argv) {

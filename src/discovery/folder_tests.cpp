@@ -102,7 +102,7 @@ bool is_hybrid_dir(const fs::path& folder, const std::vector<std::string>& skip_
   return is_hybrid_dir(folder, hybrid_skip_list(skip_list));
 }
 
-bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips) {
+bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips, const FolderPredicate& is_program_folder) {
   const auto listing = list_directory(folder);
   if (!listing) return false;
   int executables = 0;
@@ -133,8 +133,9 @@ bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips) {
   if (executables == 0 || sub_folders.empty()) return false;
   const float share = static_cast<float>(others) / static_cast<float>(others + icons + executables);
   if (share > kMaxOtherShare) return false;
-  return std::any_of(sub_folders.begin(), sub_folders.end(),
-                     [](const fs::path& sub) { return is_green_dir(sub) || is_single_file_dir(sub); });
+  return std::any_of(sub_folders.begin(), sub_folders.end(), [&](const fs::path& sub) {
+    return is_program_folder ? is_program_folder(sub) : is_green_dir(sub) || is_single_file_dir(sub);
+  });
 }
 
 }  // namespace pinwright

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ bool is_single_file_dir(const std::filesystem::path& folder);
 bool is_hybrid_dir(const std::filesystem::path& folder, const std::vector<std::string>& skip_list);
 
 // The same with the skip list prepared once (see `hybrid_skip_list`), for
-// callers that test many folders.
-bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skip_list);
+// callers that test many folders, and with `is_program_folder` answering for
+// the sub-folders (by default: green or single-file).
+using FolderPredicate = std::function<bool(const std::filesystem::path&)>;
+bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skip_list,
+                   const FolderPredicate& is_program_folder = {});
 IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list);
 
 }  // namespace pinwright

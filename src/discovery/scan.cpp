@@ -53,7 +53,7 @@ class Scanner {
     system_folders_.push_back(options.config_path.value_or(""));
     std::vector<std::string> skip_list = system_folders_;
     if (scan_.config) skip_list.insert(skip_list.end(), scan_.config->ignore.begin(), scan_.config->ignore.end());
-    skip_list_ = hybrid_skip_list(skip_list);
+    scan_.folders = FolderFacts(hybrid_skip_list(skip_list));
   }
 
   void run() {
@@ -133,12 +133,13 @@ class Scanner {
   }
 
   void classify(const fs::path& folder) {
-    if (!has_direct_executable(folder) && is_category(folder)) {
+    FolderFacts& folders = scan_.folders;
+    if (!folders.has_executable(folder) && folders.holds_program_folders(folder)) {
       info("directory.category", folder);
-    } else if (is_single_file_dir(folder)) {
+    } else if (folders.is_single_file(folder)) {
       info("directory.single_file", folder);
       process_single_file_folder(folder);
-    } else if (is_hybrid_dir(folder, skip_list_)) {
+    } else if (folders.is_hybrid(folder)) {
       info("directory.hybrid", folder);
     } else {
       info("directory.green", folder);
@@ -148,40 +149,6 @@ class Scanner {
 
   void info(std::string_view key, const fs::path& folder) const {
     if (!scan_.switches.list) report(Level::Info, key, {{"path", path_text(folder)}});
-  }
-
-  static bool has_executable(const std::vector<DirEntry>& listing) {
-    return std::any_of(listing.begin(), listing.end(), [](const DirEntry& entry) {
-      return is_executable_name(entry.path) && followed_kind(entry) == FollowedKind::File;
-    });
-  }
-
-  static bool has_direct_executable(const fs::path& folder) {
-    const auto listing = list_directory(folder);
-    return listing && has_executable(*listing);
-  }
-
-  // A folder without executables of its own that holds program folders:
-  // directly, or inside sub-folders that are categories themselves, so
-  // that D:\Green\Office\Viewer makes both D:\Green and D:\Green\Office
-  // categories. Searched without recursion, however deep the tree.
-  static bool is_category(const fs::path& folder) {
-    std::vector<fs::path> pending{folder};
-    while (!pending.empty()) {
-      const fs::path current = std::move(pending.back());
-      pending.pop_back();
-      const auto listing = list_directory(current);
-      if (!listing || (current != folder && has_executable(*listing))) continue;
-      const std::size_t first_nested = pending.size();
-      for (const auto& entry : *listing) {
-        if (!entry.is_real_directory()) continue;
-        if (is_single_file_dir(entry.path) || is_green_dir(entry.path)) return true;
-        pending.push_back(entry.path);
-      }
-      // Keep listing order: the first sub-folder is examined first.
-      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_nested), pending.end());
-    }
-    return false;
   }
 
   void process_single_file_folder(const fs::path& folder) {
@@ -210,7 +177,6 @@ class Scanner {
 
   ScanContext scan_;
   std::vector<std::string> system_folders_;
-  IgnoreList skip_list_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "config/run_switches.h"
+#include "discovery/folder_facts.h"
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
 
@@ -29,6 +30,9 @@ struct ScanContext {
   IgnoreList ignore;
 
   HandledDirectories handled;
+
+  // What is known of each folder looked at so far.
+  FolderFacts folders;
 
   const std::vector<Lnk>& shortcuts() const {
     static const std::vector<Lnk> kNone;

@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 // How far the root climb may rise above the program's own folder.
 constexpr int kMaxClimb = 3;
 
-constexpr std::array<std::string_view, 7> kMarkerExtensions = {"dll", "ini", "json", "xml", "dat", "cfg", "conf"};
-constexpr std::array<std::string_view, 7> kMarkerFolders = {"bin",    "lib",       "data",   "program",
-                                                            "assets", "resources", "content"};
 constexpr std::array<std::string_view, 5> kPassThroughFolders = {"bin", "program", "executables", "x64", "win64"};
 
 // An executable under consideration. The cheap evidence (configuration,
@@ -71,33 +68,10 @@ class Candidate {
   int lower_ = 0;  // the score of the cheap evidence alone
 };
 
-// Whether `folder` directly holds something that marks a program's root: a
-// library or configuration file, or a resource folder.
-bool holds_root_marker(const fs::path& folder) {
-  const auto listing = list_directory(folder);
-  if (!listing) return false;
-  for (const auto& entry : *listing) {
-    switch (followed_kind(entry)) {
-      case FollowedKind::File:
-        if (is_one_of(lower_extension_of(entry.path).value_or(""), kMarkerExtensions)) return true;
-        break;
-      case FollowedKind::Directory:
-        if (const auto name = strict_path_text(entry.path.filename());
-            name && is_one_of(ascii_lower(*name), kMarkerFolders)) {
-          return true;
-        }
-        break;
-      case FollowedKind::Missing:
-        break;
-    }
-  }
-  return false;
-}
-
 // Climbs from the program's folder to the root of the program: through
 // pass-through folders (bin, x64) and into parents that hold root markers,
 // at most three levels, never above the scan's target folder.
-fs::path find_root(const ScanContext& scan, const fs::path& executable) {
+fs::path find_root(ScanContext& scan, const fs::path& executable) {
   fs::path current = executable.has_parent_path() ? executable.parent_path() : executable;
   fs::path root = current;
   for (int level = 0; level < kMaxClimb; ++level) {
@@ -107,7 +81,7 @@ fs::path find_root(const ScanContext& scan, const fs::path& executable) {
     const fs::path parent = current.parent_path();
     if (same_path_components(parent, scan.target) || !parent.has_relative_path()) break;
     const std::string name = ascii_lower(path_text(final_name(current)));
-    if (!holds_root_marker(parent) && !is_one_of(name, kPassThroughFolders)) break;
+    if (!is_one_of(name, kPassThroughFolders) && !scan.folders.holds_root_marker(parent)) break;
     current = parent;
     root = parent;
   }

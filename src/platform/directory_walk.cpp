@@ -12,8 +12,7 @@ namespace {
 thread_local ListingCache* g_listing_cache = nullptr;
 }  // namespace
 
-ListingCache::ListingCache(std::size_t capacity) : capacity_(capacity), previous_(g_listing_cache) {
-  slots_.reserve(capacity_);
+ListingCache::ListingCache(std::size_t entry_budget) : entry_budget_(entry_budget), previous_(g_listing_cache) {
   g_listing_cache = this;
 }
 
@@ -22,17 +21,23 @@ ListingCache::~ListingCache() { g_listing_cache = previous_; }
 ListingCache* ListingCache::current() { return g_listing_cache; }
 
 const std::vector<DirEntry>* ListingCache::find(const std::filesystem::path& folder) {
-  const auto slot =
-      std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.folder == folder.native(); });
-  if (slot == slots_.end()) return nullptr;
-  std::rotate(slot, slot + 1, slots_.end());  // now the most recently used
-  return &slots_.back().listing;
+  const auto found = index_.find(folder.native());
+  if (found == index_.end()) return nullptr;
+  recent_.splice(recent_.begin(), recent_, found->second);  // now the most recently used
+  return &found->second->listing;
 }
 
 void ListingCache::insert(const std::filesystem::path& folder, const std::vector<DirEntry>& listing) {
-  if (capacity_ == 0) return;
-  if (slots_.size() == capacity_) slots_.erase(slots_.begin());
-  slots_.push_back({folder.native(), listing});
+  // A listing larger than the whole budget would only push out the others.
+  if (listing.size() > entry_budget_ || index_.count(folder.native()) != 0) return;
+  while (!recent_.empty() && entries_ + listing.size() > entry_budget_) {
+    entries_ -= recent_.back().listing.size();
+    index_.erase(recent_.back().folder);
+    recent_.pop_back();
+  }
+  recent_.push_front({folder.native(), listing});
+  index_.emplace(folder.native(), recent_.begin());
+  entries_ += listing.size();
 }
 
 std::filesystem::path final_name(const std::filesystem::path& path) {

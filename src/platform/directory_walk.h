@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "utils/result.h"
@@ -40,15 +42,20 @@ std::optional<std::string> lower_extension_of(const std::filesystem::path& path)
 // While a ListingCache is alive, a folder listed recently is not read again.
 Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder);
 
+// How many folder listings the process has read from the disk, for tests
+// and measurements of the cache below.
+std::size_t folder_listings_read();
+
 // Keeps the most recent folder listings of one thread, so that the steps of
 // one scan that look at the same folders (the walk, the folder tests,
-// scoring, the root climb) read each from the disk once. Holds at most
-// `capacity` listings, so memory stays flat however large the tree. Caches
-// nest: the innermost one is used. A folder that changes while it is cached
-// is seen as it was when first listed.
+// scoring, the root climb) read each from the disk once. Holds listings of
+// at most `entry_budget` entries in all, so memory stays flat however large
+// the tree, while a deep chain of small folders still fits. Caches nest:
+// the innermost one is used. A folder that changes while it is cached is
+// seen as it was when first listed.
 class ListingCache {
  public:
-  explicit ListingCache(std::size_t capacity = 64);
+  explicit ListingCache(std::size_t entry_budget = 16384);
   ~ListingCache();
   ListingCache(const ListingCache&) = delete;
   ListingCache& operator=(const ListingCache&) = delete;
@@ -65,8 +72,10 @@ class ListingCache {
     std::filesystem::path::string_type folder;
     std::vector<DirEntry> listing;
   };
-  std::size_t capacity_;
-  std::vector<Slot> slots_;  // most recently used last
+  std::size_t entry_budget_;
+  std::size_t entries_ = 0;
+  std::list<Slot> recent_;  // most recently used first
+  std::unordered_map<std::filesystem::path::string_type, std::list<Slot>::iterator> index_;
   ListingCache* previous_;
 };
 

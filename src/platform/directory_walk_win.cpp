@@ -30,7 +30,10 @@ UniqueHandle open_for_metadata(const std::filesystem::path& path) {
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+std::size_t g_listings_read = 0;
+
 Result<std::vector<DirEntry>> read_directory(const std::filesystem::path& folder) {
+  ++g_listings_read;
   WIN32_FIND_DATAW data;
   const FindHandle find(FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                          nullptr, FIND_FIRST_EX_LARGE_FETCH));
@@ -59,6 +62,8 @@ Result<std::vector<DirEntry>> read_directory(const std::filesystem::path& folder
 }
 
 }  // namespace
+
+std::size_t folder_listings_read() { return g_listings_read; }
 
 Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder) {
   ListingCache* cache = ListingCache::current();

@@ -1,0 +1,136 @@
+#include "discovery/folder_facts.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "discovery/folder_tests.h"
+#include "discovery/handled_directories.h"
+#include "platform/directory_walk.h"
+#include "utils/path_text.h"
+#include "utils/text.h"
+
+namespace pinwright {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, 7> kMarkerExtensions = {"dll", "ini", "json", "xml", "dat", "cfg", "conf"};
+constexpr std::array<std::string_view, 7> kMarkerFolders = {"bin",    "lib",       "data",   "program",
+                                                            "assets", "resources", "content"};
+
+bool is_executable(const DirEntry& entry) {
+  return lower_extension_of(entry.path) == "exe" && followed_kind(entry) == FollowedKind::File;
+}
+
+bool is_root_marker(const DirEntry& entry) {
+  switch (followed_kind(entry)) {
+    case FollowedKind::File:
+      return is_one_of(lower_extension_of(entry.path).value_or(""), kMarkerExtensions);
+    case FollowedKind::Directory: {
+      const auto name = strict_path_text(entry.path.filename());
+      return name && is_one_of(ascii_lower(*name), kMarkerFolders);
+    }
+    case FollowedKind::Missing:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+FolderFacts::Facts& FolderFacts::of(const fs::path& folder) { return facts_[path_components_key(folder)]; }
+
+bool FolderFacts::has_executable(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.executable) {
+    const auto listing = list_directory(folder);
+    facts.executable = listing && std::any_of(listing->begin(), listing->end(), is_executable);
+  }
+  return *facts.executable;
+}
+
+bool FolderFacts::is_green(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.green) facts.green = is_green_dir(folder);
+  return *facts.green;
+}
+
+bool FolderFacts::is_single_file(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.single_file) facts.single_file = is_single_file_dir(folder);
+  return *facts.single_file;
+}
+
+bool FolderFacts::is_hybrid(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.hybrid) {
+    facts.hybrid =
+        is_hybrid_dir(folder, hybrid_skip_list_, [this](const fs::path& sub) { return is_program_folder(sub); });
+  }
+  return *facts.hybrid;
+}
+
+bool FolderFacts::is_program_folder(const fs::path& folder) { return is_single_file(folder) || is_green(folder); }
+
+bool FolderFacts::holds_program_folders(const fs::path& folder) {
+  const auto listing = list_directory(folder);
+  if (!listing) return false;
+  return std::any_of(listing->begin(), listing->end(),
+                     [&](const DirEntry& entry) { return entry.is_real_directory() && program_inside(entry.path); });
+}
+
+// A folder has a program inside when it is a program folder, or when it has
+// no executables of its own and one of its sub-folders has one inside. The
+// search goes depth first on a stack of its own and remembers the answer
+// for every folder it finishes.
+bool FolderFacts::program_inside(const fs::path& start) {
+  struct Pending {
+    fs::path folder;
+    std::vector<fs::path> sub_folders;
+    std::size_t next = 0;
+  };
+  std::vector<Pending> stack;
+  // The answer for `folder` when it needs no search below it; otherwise it
+  // goes on the stack.
+  const auto begin = [&](const fs::path& folder) -> std::optional<bool> {
+    Facts& facts = of(folder);
+    if (facts.program_inside) return facts.program_inside;
+    if (is_program_folder(folder)) return facts.program_inside = true;
+    const auto listing = list_directory(folder);
+    if (!listing || has_executable(folder)) return facts.program_inside = false;
+    Pending pending{folder, {}, 0};
+    for (const DirEntry& entry : *listing) {
+      if (entry.is_real_directory()) pending.sub_folders.push_back(entry.path);
+    }
+    stack.push_back(std::move(pending));
+    return std::nullopt;
+  };
+
+  std::optional<bool> finished = begin(start);  // the answer for the folder last done
+  while (!stack.empty()) {
+    Pending& top = stack.back();
+    if (finished == true || top.next == top.sub_folders.size()) {
+      // A program below makes every folder on the way to it hold one.
+      of(top.folder).program_inside = finished.value_or(false);
+      finished = of(top.folder).program_inside;
+      stack.pop_back();
+      continue;
+    }
+    finished = begin(top.sub_folders[top.next++]);
+  }
+  return *finished;
+}
+
+bool FolderFacts::holds_root_marker(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.root_marker) {
+    const auto listing = list_directory(folder);
+    facts.root_marker = listing && std::any_of(listing->begin(), listing->end(), is_root_marker);
+  }
+  return *facts.root_marker;
+}
+
+}  // namespace pinwright

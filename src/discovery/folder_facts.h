@@ -1,0 +1,57 @@
+// What one scan has learnt about each folder it looked at. The walk, the
+// category search, the hybrid test and the root climb ask about the same
+// folders again and again; each question is answered from the disk once per
+// folder, so that wide categories and deep chains cost what their size says.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+
+#include "discovery/ignore_list.h"
+
+namespace pinwright {
+
+class FolderFacts {
+ public:
+  FolderFacts() = default;
+  explicit FolderFacts(IgnoreList hybrid_skip_list) : hybrid_skip_list_(std::move(hybrid_skip_list)) {}
+
+  // Whether `folder` directly holds an executable (links followed).
+  bool has_executable(const std::filesystem::path& folder);
+
+  // The folder tests (folder_tests.h), remembered.
+  bool is_green(const std::filesystem::path& folder);
+  bool is_single_file(const std::filesystem::path& folder);
+  bool is_hybrid(const std::filesystem::path& folder);
+
+  // Whether `folder` holds program folders (green or single-file): directly,
+  // or inside sub-folders without executables of their own that hold them,
+  // so that D:\Green\Office\Viewer makes both D:\Green and D:\Green\Office
+  // categories. Its own executables are the caller's question. Searched
+  // without recursion, however deep the tree.
+  bool holds_program_folders(const std::filesystem::path& folder);
+
+  // Whether `folder` directly holds something that marks a program's root:
+  // a library or configuration file, or a resource folder.
+  bool holds_root_marker(const std::filesystem::path& folder);
+
+ private:
+  struct Facts {
+    std::optional<bool> executable;
+    std::optional<bool> green;
+    std::optional<bool> single_file;
+    std::optional<bool> hybrid;
+    std::optional<bool> program_inside;  // a program folder, or one below it
+    std::optional<bool> root_marker;
+  };
+  Facts& of(const std::filesystem::path& folder);
+  bool is_program_folder(const std::filesystem::path& folder);
+  bool program_inside(const std::filesystem::path& folder);
+
+  IgnoreList hybrid_skip_list_;
+  // Node-based: references to the facts stay valid as the map grows.
+  std::unordered_map<std::filesystem::path::string_type, Facts> facts_;
+};
+
+}  // namespace pinwright
