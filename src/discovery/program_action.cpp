@@ -4,6 +4,7 @@
 #include "discovery/script_match.h"
 #include "platform/directory_walk.h"
 #include "platform/process.h"
+#include "platform/windows_path.h"
 #include "report/reporter.h"
 #include "shortcut/shortcut.h"
 #include "utils/path_text.h"
@@ -46,6 +47,12 @@ void start_program(const std::filesystem::path& executable) {
 
 void start_quietly(const std::filesystem::path& executable) {
   start_or_warn(executable, executable.parent_path(), ProcessMode::Detached);
+}
+
+bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path& file) {
+  if (!is_device_name(path_text(file.filename()))) return false;
+  if (!scan.switches.list) report(Level::Warning, "scan.device_name", {{"path", path_text(file)}});
+  return true;
 }
 
 void program_action(const ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {

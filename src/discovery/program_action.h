@@ -26,6 +26,12 @@ void start_program(const std::filesystem::path& executable);
 // that fails prints a Warning with the system's reason.
 void start_quietly(const std::filesystem::path& executable);
 
+// Whether the executable `file` is named like a device (COM1.exe): Windows
+// would open the device for its path, which can block for ever, and could
+// not start it either. Such a file is passed over with a Warning (outside
+// list mode).
+bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path& file);
+
 enum class ProgramOrigin {
   // Met by the walk itself, or found in a folder of loose executables.
   Walk,

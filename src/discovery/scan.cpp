@@ -160,6 +160,7 @@ class Scanner {
     if (!listing) return;
     for (const auto& entry : *listing) {
       if (entry.is_directory || entry.is_symlink || !is_executable_name(entry.path)) continue;
+      if (passed_over_as_device(scan_, entry.path)) continue;
       if (scan_.config && scan_.ignore.contains_any(path_text(entry.path.filename()))) {
         debug("scan.ignore", entry.path);
         continue;
@@ -172,6 +173,7 @@ class Scanner {
   void met_by_walk(const DirEntry& entry) {
     if (entry.is_symlink || !is_executable_name(entry.path)) return;
     if (scan_.switches.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
+    if (passed_over_as_device(scan_, entry.path)) return;
     program_action(scan_, entry.path, ProgramOrigin::Walk);
   }
 

@@ -101,7 +101,9 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
       continue;
     }
     const DirEntry& entry = *item->entry;
-    if (followed_kind(entry) != FollowedKind::File || lower_extension_of(entry.path) != "exe") continue;
+    if (entry.is_real_directory() || lower_extension_of(entry.path) != "exe") continue;
+    if (passed_over_as_device(scan, entry.path)) continue;
+    if (followed_kind(entry) != FollowedKind::File) continue;
     if (scan.config && scan.ignore.matches(entry.path, path_text(entry.path.filename()))) {
       if (debug_enabled()) report_debug("scan.ignore_in_config", {{"path", path_text(entry.path)}});
       continue;

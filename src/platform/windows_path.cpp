@@ -84,7 +84,28 @@ ParsedPath parse(std::u16string_view path) {
   return parsed;
 }
 
+constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
+constexpr std::string_view kDeviceDigits[] = {"1", "2", "3", "4",        "5",        "6",
+                                              "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+
 }  // namespace
+
+bool is_device_name(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  const std::string upper = ascii_upper(base);
+  for (const auto device : kDevices) {
+    if (upper == device) return true;
+  }
+  for (const auto prefix : kNumberedDevices) {
+    if (!std::string_view(upper).starts_with(prefix)) continue;
+    for (const auto digit : kDeviceDigits) {
+      if (std::string_view(upper).substr(prefix.size()) == digit) return true;
+    }
+  }
+  return false;
+}
 
 std::optional<std::u16string_view> path_file_name(std::u16string_view path) {
   const ParsedPath parsed = parse(path);

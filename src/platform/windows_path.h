@@ -19,6 +19,13 @@ constexpr bool starts_with_drive(std::basic_string_view<Char> path) {
   return path.size() >= 2 && is_ascii_letter(static_cast<char32_t>(path[0])) && path[1] == Char{':'};
 }
 
+// Whether Windows takes the file name `name` for a device: its part before
+// the first dot, trailing spaces removed and ASCII letters in any case, is
+// CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9 (also with the digits ¹ ² ³).
+// Such a name in a path opens the device (a serial port can block for ever),
+// not a file.
+bool is_device_name(std::string_view name);
+
 // The final component of `path` when it is a name: nothing when the path is
 // empty, ends in its prefix or root, or ends in "." or "..". Separators at
 // the end and "." components (outside verbatim paths) are skipped, so

@@ -2,19 +2,11 @@
 
 #include <array>
 
+#include "platform/windows_path.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
 
 namespace pinwright {
-
-namespace {
-
-constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
-    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
-};
-
-}  // namespace
 
 bool is_valid_file_name(std::string_view name) {
   if (trim_white_space(name).empty()) return false;
@@ -24,11 +16,7 @@ bool is_valid_file_name(std::string_view name) {
   }
   if (name.find_first_of("<>:\"/\\|?*") != std::string_view::npos) return false;
   if (name.back() == ' ' || name.back() == '.') return false;
-  const std::string base = ascii_upper(name.substr(0, name.find('.')));
-  for (const auto reserved : kReservedDeviceNames) {
-    if (base == reserved) return false;
-  }
-  return true;
+  return !is_device_name(name);
 }
 
 std::string to_sysnative_path(std::string_view path) {

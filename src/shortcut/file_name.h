@@ -8,8 +8,7 @@ namespace pinwright {
 
 // Whether `name` can be a shortcut's file name: not blank, no control
 // characters, none of < > : " / \ | ? *, no trailing space or dot, and not
-// a reserved device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9) before
-// its first dot.
+// a device's name (see `is_device_name`).
 bool is_valid_file_name(std::string_view name);
 
 // `path` with every "\System32" (ASCII letters in any case) replaced by

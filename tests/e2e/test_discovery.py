@@ -652,3 +652,21 @@ def test_a_damaged_executable_never_ends_the_scan(pinwright, tree, damage):
     assert line("success", f"[Create Shortcut] broken => {tree.win('Broken/broken.exe')}") in run.stdout
     assert "[Create Shortcut] sound => " not in run.stdout  # the sound one is named from its version
     assert len(shortcuts(menu)) == 2
+
+
+def test_files_named_like_devices_are_passed_over(pinwright, tree):
+    # Windows opens a serial port or printer for such a path: it must not be
+    # read, scored, started or given a shortcut.
+    tree.exe("Tool/tool.exe")
+    tree.exe("Tool/COM1.exe")
+    tree.file("Tool/tool.ini")
+    tree.exe("Loose/app.exe")
+    tree.exe("Loose/lpt2.exe")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win(), winpath(menu), "--debug", "--use-filename")
+    assert (run.returncode, run.stderr) == (0, "")
+    out = lines(run.stdout)
+    for device in ("Tool/COM1.exe", "Loose/lpt2.exe"):
+        assert line("warning", f"[Device name passed over] {tree.win(device)}") in out
+    assert not any("[Score] COM1.exe" in l for l in out)
+    assert shortcuts(menu) == ["app.lnk", "tool.lnk"]

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows_path.h"
+
 namespace pinwright {
 namespace {
 
@@ -15,6 +17,16 @@ TEST(IsValidFileName, Cases) {
       {"what?", false},    {"a*", false},         {"\"q\"", false},      {"a|b", false},    {"<x>", false},
   };
   for (const auto& [name, valid] : cases) EXPECT_EQ(is_valid_file_name(name), valid) << name;
+}
+
+TEST(IsDeviceName, WhatWindowsOpensAsADevice) {
+  for (const char* device : {"COM1.exe", "com9.tar.gz", "LPT1", "nul", "CON .txt", "AUX  ", "COM\xC2\xB9.exe"}) {
+    EXPECT_TRUE(is_device_name(device)) << device;
+  }
+  for (const char* file : {"COM10.exe", "COM0.exe", "COM.exe", "CONSOLE.exe", " CON.exe", "xCOM1.exe", "COM1x.exe",
+                           "LPT\xC2\xB4.exe", ""}) {
+    EXPECT_FALSE(is_device_name(file)) << file;
+  }
 }
 
 TEST(ToSysnativePath, ReplacesEveryOccurrenceInAnyCase) {
