@@ -15,20 +15,22 @@ namespace {
 
 // Starts `program`; when the system refuses, the user learns why and the
 // run goes on with the next item.
-void start_or_warn(const std::filesystem::path& program, const std::filesystem::path& folder, ProcessMode mode) {
-  if (auto started = start_process(program, folder, mode); !started) {
+bool start_or_warn(const std::filesystem::path& program, const std::filesystem::path& folder, ProcessMode mode) {
+  const auto started = start_process(program, folder, mode);
+  if (!started) {
     report(Level::Warning, "process.start_failed", {{"path", path_text(program)}, {"error", started.error().message}});
   }
+  return started.ok();
 }
 
 }  // namespace
 
-void run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel) {
+bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel) {
   report(Level::Info, "shortcut.run_install", {{"path", path_text(script)}});
-  start_or_warn(script, folder, parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
+  return start_or_warn(script, folder, parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
 }
 
-void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root) {
+void run_install_scripts(ScanContext& scan, const std::filesystem::path& root) {
   const auto listing = list_directory(root);
   if (!listing) return;
   static const std::vector<std::string> kNoPatterns;
@@ -36,17 +38,17 @@ void run_install_scripts(const ScanContext& scan, const std::filesystem::path& r
   for (const auto& entry : *listing) {
     if (entry.is_real_directory()) continue;
     if (!is_install_script(path_text(entry.path.filename()), path_text(entry.path), patterns)) continue;
-    run_install_script(entry.path, root, scan.switches.install_parallel);
+    if (!run_install_script(entry.path, root, scan.switches.install_parallel)) ++scan.failures.scripts;
   }
 }
 
-void start_program(const std::filesystem::path& executable) {
+bool start_program(const std::filesystem::path& executable) {
   report(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
-  start_quietly(executable);
+  return start_quietly(executable);
 }
 
-void start_quietly(const std::filesystem::path& executable) {
-  start_or_warn(executable, executable.parent_path(), ProcessMode::Detached);
+bool start_quietly(const std::filesystem::path& executable) {
+  return start_or_warn(executable, executable.parent_path(), ProcessMode::Detached);
 }
 
 bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path& file) {
@@ -55,7 +57,7 @@ bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path&
   return true;
 }
 
-void program_action(const ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
+void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
   const std::string path = path_text(executable);
   if (scan.switches.list) {
     reporter().listed_program(path);
@@ -64,20 +66,21 @@ void program_action(const ScanContext& scan, const std::filesystem::path& execut
 
   const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
   if (scan.switches.start) {
-    start_program(executable);
+    if (!start_program(executable)) ++scan.failures.starts;
     // Without a shortcut folder, only an entry with its own destination
     // still gets a shortcut.
     if (!scan.shortcut_folder && !(entry && entry->dest)) return;
   }
   if (scan.switches.list) return;
 
-  report_shortcut_outcome(create_shortcut({.executable = path,
-                                           .shortcut_folder = scan.shortcut_folder,
-                                           .entry = entry,
-                                           .settings = scan.config ? scan.config->template_ : Template{},
-                                           .use_filename = scan.switches.use_filename,
-                                           .create_dir = scan.switches.create_dir}),
-                          path);
+  const Result<CreatedShortcut> created =
+      create_shortcut({.executable = path,
+                       .shortcut_folder = scan.shortcut_folder,
+                       .entry = entry,
+                       .settings = scan.config ? scan.config->template_ : Template{},
+                       .use_filename = scan.switches.use_filename,
+                       .create_dir = scan.switches.create_dir});
+  if (!report_shortcut_outcome(created, path)) ++scan.failures.shortcuts;
 }
 
 }  // namespace pinwright

@@ -11,20 +11,20 @@ namespace pinwright {
 // Prints the Info line for install script `script` and runs it in `folder`:
 // waiting for its end with its output thrown away, or, with `parallel`,
 // sharing this console and not waiting. A script that cannot be started
-// prints a Warning with the system's reason.
-void run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel);
+// prints a Warning with the system's reason, and the result is false.
+bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel);
 
 // Runs the install scripts in `root` (not in its sub-folders), one after
 // another or, with the scan's install_parallel flag, all at once.
-void run_install_scripts(const ScanContext& scan, const std::filesystem::path& root);
+void run_install_scripts(ScanContext& scan, const std::filesystem::path& root);
 
 // Prints the Info line for `executable` and starts it in its own folder,
 // without waiting for it.
-void start_program(const std::filesystem::path& executable);
+bool start_program(const std::filesystem::path& executable);
 
 // Starts `executable` the same way without a line of its own. Either start
-// that fails prints a Warning with the system's reason.
-void start_quietly(const std::filesystem::path& executable);
+// that fails prints a Warning with the system's reason, and gives false.
+bool start_quietly(const std::filesystem::path& executable);
 
 // Whether the executable `file` is named like a device (COM1.exe): Windows
 // would open the device for its path, which can block for ever, and could
@@ -43,6 +43,7 @@ enum class ProgramOrigin {
 // it (a green folder's main program is then only listed), starts it, and
 // makes its shortcut. With --start but no shortcut folder, only a
 // configured entry with its own destination still gets one.
-void program_action(const ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin);
+// Failures are counted in `scan.failures`.
+void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin);
 
 }  // namespace pinwright

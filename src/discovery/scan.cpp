@@ -56,7 +56,7 @@ class Scanner {
     scan_.folders = FolderFacts(hybrid_skip_list(skip_list));
   }
 
-  void run() {
+  RunFailures run() {
     DirectoryWalk walk(scan_.target);
     while (auto item = walk.next()) {
       if (!item->entry) {
@@ -74,6 +74,7 @@ class Scanner {
       }
       met_by_walk(entry);
     }
+    return scan_.failures;
   }
 
  private:
@@ -183,12 +184,12 @@ class Scanner {
 
 }  // namespace
 
-void scan(const ScanOptions& options, std::optional<ConfigInfo> config) {
+RunFailures scan(const ScanOptions& options, std::optional<ConfigInfo> config) {
   // The walk, the folder tests and scoring look at the same folders again
   // and again; each is read from the disk once while it is recent.
   ListingCache listings;  // in force on this thread while it lives
   Scanner scanner(options, std::move(config));
-  scanner.run();
+  return scanner.run();
 }
 
 }  // namespace pinwright

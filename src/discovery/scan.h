@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/run_switches.h"
+#include "report/run_failures.h"
 
 namespace pinwright {
 
@@ -20,7 +21,7 @@ struct ScanOptions {
 };
 
 // Runs one scan of `options.target`, reporting as it goes, steered by the
-// configuration `config` when there is one.
-void scan(const ScanOptions& options, std::optional<ConfigInfo> config);
+// configuration `config` when there is one. Returns what failed on the way.
+RunFailures scan(const ScanOptions& options, std::optional<ConfigInfo> config);
 
 }  // namespace pinwright

@@ -12,6 +12,7 @@
 #include "discovery/folder_facts.h"
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
+#include "report/run_failures.h"
 
 namespace pinwright {
 
@@ -33,6 +34,9 @@ struct ScanContext {
 
   // What is known of each folder looked at so far.
   FolderFacts folders;
+
+  // What failed so far.
+  RunFailures failures;
 
   const std::vector<Lnk>& shortcuts() const {
     static const std::vector<Lnk> kNone;

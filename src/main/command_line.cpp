@@ -149,6 +149,9 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   // Version and help come last, as in the help text.
   app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
   app.set_help_flag("-h,--help", "Print help");
+  app.footer(
+      "Exit codes: 0 success; 1 the run failed; 2 the command line was rejected;\n"
+      "3 the run went to its end, but some shortcuts, install scripts or program starts failed.");
   app.failure_message([program](const CLI::App*, const CLI::Error& e) {
     return "error: " + std::string(e.what()) + "\n\n" + usage_line(program) +
            "\n\nFor more information, try '--help'.\n";

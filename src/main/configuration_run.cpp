@@ -12,14 +12,15 @@ namespace pinwright {
 namespace {
 
 // The install scripts that the configuration lists, in its order.
-void run_configured_scripts(const ConfigInfo& config, bool parallel) {
+void run_configured_scripts(const ConfigInfo& config, bool parallel, RunFailures& failures) {
   for (const auto& script : config.scripts) {
     const std::filesystem::path path = to_path(script);
     if (followed_kind(path) == FollowedKind::Missing) {
       report(Level::Warning, "file.not_found", {{"path", script}});
+      ++failures.scripts;
       continue;
     }
-    run_install_script(path, path.parent_path(), parallel);
+    if (!run_install_script(path, path.parent_path(), parallel)) ++failures.scripts;
   }
 }
 
@@ -27,22 +28,23 @@ void run_configured_scripts(const ConfigInfo& config, bool parallel) {
 
 // Only the command line's switches count here: the configuration file's own
 // switches steer discovery, not this run.
-Result<void> configuration_only_run(const Cli& cli) {
+Result<RunFailures> configuration_only_run(const Cli& cli) {
   const Result<ConfigInfo> config = load_config_for_run(*cli.config);
   if (!config) return config.error();
-  if (cli.switches.install) run_configured_scripts(*config, cli.switches.install_parallel);
+  RunFailures failures;
+  if (cli.switches.install) run_configured_scripts(*config, cli.switches.install_parallel, failures);
   for (const auto& entry : config->shortcut) {
     // Unlike discovery's start, this one prints no line of its own.
-    if (cli.switches.start) start_quietly(to_path(entry.exec));
-    report_shortcut_outcome(create_shortcut({.executable = entry.exec,
-                                             .shortcut_folder = std::nullopt,
-                                             .entry = entry,
-                                             .settings = config->template_,
-                                             .use_filename = cli.switches.use_filename,
-                                             .create_dir = false}),
-                            entry.exec);
+    if (cli.switches.start && !start_quietly(to_path(entry.exec))) ++failures.starts;
+    const Result<CreatedShortcut> created = create_shortcut({.executable = entry.exec,
+                                                             .shortcut_folder = std::nullopt,
+                                                             .entry = entry,
+                                                             .settings = config->template_,
+                                                             .use_filename = cli.switches.use_filename,
+                                                             .create_dir = false});
+    if (!report_shortcut_outcome(created, entry.exec)) ++failures.shortcuts;
   }
-  return {};
+  return failures;
 }
 
 }  // namespace pinwright

@@ -1,6 +1,7 @@
 #include "main/program_flow.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "main/console.h"
@@ -12,12 +13,15 @@ namespace pinwright {
 
 namespace {
 
+constexpr int kExitRunFailed = 1;
+constexpr int kExitItemsFailed = 3;
+
 // How long the double-click hint stays on screen before the window closes.
 constexpr auto kFileManagerHintTime = std::chrono::seconds(5);
 
 }  // namespace
 
-Result<void> dispatch(const Cli& cli) {
+Result<RunFailures> dispatch(const Cli& cli) {
   if (cli.targetPath) return discovery_run(cli);
   return configuration_only_run(cli);
 }
@@ -37,10 +41,17 @@ int run_program(const std::vector<Argument>& args) {
   if (!parsed.cli) return parsed.exit_code;
   if (parsed.cli->debug) enable_debug();
 
-  const Result<void> outcome = dispatch(*parsed.cli);
+  const Result<RunFailures> outcome = dispatch(*parsed.cli);
   if (!outcome) {
     reporter().run_failed(outcome.error().message);
-    return 1;
+    return kExitRunFailed;
+  }
+  if (outcome->any()) {
+    // A run whose items failed must not read as a success to a script.
+    reporter().run_failed(Catalogue::text("run.items_failed", {{"shortcuts", std::to_string(outcome->shortcuts)},
+                                                               {"scripts", std::to_string(outcome->scripts)},
+                                                               {"starts", std::to_string(outcome->starts)}}));
+    return kExitItemsFailed;
   }
   return 0;
 }

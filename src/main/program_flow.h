@@ -4,17 +4,19 @@
 #include <vector>
 
 #include "main/command_line.h"
+#include "report/run_failures.h"
 #include "utils/result.h"
 
 namespace pinwright {
 
 // Runs the whole program for the command line `args` (program name first)
 // and returns the process exit code: 0 success, 1 a run failed, 2 the
-// command line was rejected.
+// command line was rejected, 3 the run went to its end but some shortcuts,
+// install scripts or program starts failed.
 int run_program(const std::vector<Argument>& args);
 
 // The run that the parsed command line asks for: the discovery run over
 // `targetPath`, or the configuration-only run.
-Result<void> dispatch(const Cli& cli);
+Result<RunFailures> dispatch(const Cli& cli);
 
 }  // namespace pinwright

@@ -6,19 +6,21 @@
 
 #include "config/config.h"
 #include "main/command_line.h"
+#include "report/run_failures.h"
 #include "utils/result.h"
 
 namespace pinwright {
 
 // Walks `cli.targetPath` and acts on every program found (discovery_run.cpp).
-// Fails only when the configuration file cannot be loaded.
-Result<void> discovery_run(const Cli& cli);
+// Fails only when the configuration file cannot be loaded; otherwise gives
+// what failed on the way.
+Result<RunFailures> discovery_run(const Cli& cli);
 
 // Makes the shortcuts and runs the install scripts that the configuration
-// file lists, without walking any folder (configuration_run.cpp). Single
-// shortcuts and scripts may fail; the run itself fails only when the
-// configuration file cannot be loaded.
-Result<void> configuration_only_run(const Cli& cli);
+// file lists, without walking any folder (configuration_run.cpp). Fails only
+// when the configuration file cannot be loaded; otherwise gives what failed
+// on the way.
+Result<RunFailures> configuration_only_run(const Cli& cli);
 
 // Loads the configuration file for a run (config_loading.cpp): prints the
 // Debug line about escape mode when debugging, and on failure the Error

@@ -204,12 +204,13 @@ CreatedShortcut free_shortcut_file(const fs::path& folder, const std::string& na
 
 }  // namespace
 
-void report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable) {
+bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable) {
   if (created) {
     report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", executable}});
   } else {
     report(Level::Error, "shortcut.create_failed", {{"path", executable}});
   }
+  return created.ok();
 }
 
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request) {

@@ -33,7 +33,7 @@ struct ShortcutRequest {
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request);
 
 // Prints the Success line with the shortcut's name, or the Error line, for
-// the shortcut of `executable`.
-void report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable);
+// the shortcut of `executable`; true for the first.
+bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable);
 
 }  // namespace pinwright

@@ -182,6 +182,10 @@ def test_help_is_english_everywhere(pinwright, locale):
         positions.append(help_text.index(line))
     assert positions[2:] == sorted(positions[2:])
     assert pinwright("-h", locale=locale).stdout == help_text
+    assert help_text.endswith(
+        "Exit codes: 0 success; 1 the run failed; 2 the command line was rejected;\n"
+        "3 the run went to its end, but some shortcuts, install scripts or program starts failed.\n"
+    )
 
 
 def test_no_arguments_print_help_as_an_error(pinwright):

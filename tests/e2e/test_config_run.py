@@ -208,7 +208,8 @@ name = "Fine"
 """,
     )
     app = winpath(exe)
-    assert run.returncode == 0
+    assert run.returncode == 3
+    assert run.stderr == "Error: Some items failed: 5 shortcuts, 0 install scripts, 0 program starts\n"
     assert run.stdout == (
         line("warning", f"[File not found] {missing}")
         + line("error", f"[Create Shortcut] {missing}")
@@ -315,7 +316,8 @@ scripts = ["%CurDir%\\s\\one.cmd", "%CurDir%\\s\\missing.cmd", "%CurDir%\\s\\two
     assert not (tree.root / "order.txt").exists()
 
     run = run_config(pinwright, tree, config, "-i")
-    assert run.stderr == ""
+    # The missing script is a failed item: the run says so at its end.
+    assert (run.returncode, run.stderr) == (3, "Error: Some items failed: 0 shortcuts, 1 install scripts, 0 program starts\n")
     assert run.stdout == (
         line("info", f"[Run script] {tree.win('s/one.cmd')}")
         + line("warning", f"[File not found] {tree.win('s/missing.cmd')}")
@@ -384,7 +386,8 @@ def test_start_runs_each_program_without_a_line(pinwright, tree):
 def test_a_program_that_cannot_start_says_why(pinwright, tree):
     missing = tree.win("a/missing.exe")
     run = run_config(pinwright, tree, '[[shortcut]]\nexec = "%CurDir%\\a\\missing.exe"\ndest = "%CurDir%"\n', "-s")
-    assert run.returncode == 0
+    assert run.returncode == 3
+    assert run.stderr == "Error: Some items failed: 1 shortcuts, 0 install scripts, 1 program starts\n"
     out = lines(run.stdout)
     # The start itself prints no line; its failure does, then the shortcut's.
     assert out[0].startswith(line("warning", f"[Cannot start] {missing}: ")[:-1]) and len(out[0]) > 60
@@ -519,7 +522,8 @@ def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
     run = pinwright("--config", winpath(config), "--install", "--start")
     missing = line("warning", f"[File not found] {tree.win('a/app.exe')}\0.txt")
     refused = line("warning", f"[Cannot start] {tree.win('a/app.exe')}\0.txt: path contains a NUL character")
-    assert run.returncode == 0
+    assert run.returncode == 3  # the script, the start and the shortcut of the first entry
+    assert run.stderr == "Error: Some items failed: 1 shortcuts, 1 install scripts, 1 program starts\n"
     assert run.stdout.startswith(missing + refused + missing)
     assert wait_for(lambda: marker_log(tree.root / "b") == ["start", "end"])
     assert marker_log(tree.root / "a") == []

@@ -22,6 +22,11 @@ def listed(run):
     return [l for l in run.stdout.splitlines() if not l.startswith("  ")]
 
 
+def failed_items(shortcuts=0, scripts=0, starts=0):
+    """The last line of a run whose items failed."""
+    return f"Error: Some items failed: {shortcuts} shortcuts, {scripts} install scripts, {starts} program starts\n"
+
+
 def blocks_in_any_order(stdout, *blocks):
     """Whether `stdout` is made of the given runs of lines, each run intact,
     in any order: sibling folders come in the file system's order."""
@@ -482,7 +487,10 @@ def test_configured_install_scripts(pinwright, tree, pattern, expected):
     pattern = pattern.replace("{TOOL}", tree.win("Tool").upper())
     config = tree.file("cfg.toml", f"scripts = ['{pattern}']\n")
     run = pinwright(tree.win("Tool"), "--list", "-i", "--config", winpath(config))
-    assert (run.returncode, run.stderr) == (0, "")
+    # Windows starts neither a .reg nor a text file: the run says so at its end.
+    unstartable = [n for n in expected if not n.endswith((".cmd", ".exe"))]
+    assert run.returncode == (3 if unstartable else 0)
+    assert run.stderr == (failed_items(scripts=len(unstartable)) if unstartable else "")
     scripts = [l for l in lines(run.stdout) if "[Run script]" in l]
     assert sorted(scripts) == sorted(line("info", f"[Run script] {tree.win(f'Tool/{name}')}") for name in expected)
     assert listed(run) == [tree.win("Tool/tool.exe")]
@@ -625,7 +633,7 @@ def test_a_program_or_script_that_cannot_start_says_why(pinwright, tree):
     tree.file("Tool/fonts.reg")  # not something Windows can start
     config = tree.file("cfg.toml", "scripts = ['*.reg']\n")
     run = pinwright(tree.win(), "--start", "-i", "--config", winpath(config))
-    assert (run.returncode, run.stderr) == (0, "")
+    assert (run.returncode, run.stderr) == (3, failed_items(scripts=1, starts=1))
     out = lines(run.stdout)
     starts = [("[Start application]", tree.win("Loose/empty.exe")), ("[Run script]", tree.win("Tool/fonts.reg"))]
     for started, path in starts:
@@ -670,3 +678,13 @@ def test_files_named_like_devices_are_passed_over(pinwright, tree):
         assert line("warning", f"[Device name passed over] {tree.win(device)}") in out
     assert not any("[Score] COM1.exe" in l for l in out)
     assert shortcuts(menu) == ["app.lnk", "tool.lnk"]
+
+
+def test_a_run_whose_shortcuts_all_fail_does_not_exit_0(pinwright, tree):
+    tree.exe("Tool/tool.exe")
+    tree.file("Tool/tool.ini")
+    menu = tree.folder("menu")
+    tree.folder("menu/tool.lnk")  # a folder where the shortcut file should be
+    run = pinwright(tree.win("Tool"), winpath(menu), "--use-filename")
+    assert run.stdout.endswith(line("error", f"[Create Shortcut] {tree.win('Tool/tool.exe')}"))
+    assert (run.returncode, run.stderr) == (3, failed_items(shortcuts=1))
