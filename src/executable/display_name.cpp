@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/windows_path.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
 
@@ -175,7 +176,20 @@ std::optional<std::string> shape(std::string_view text) {
     in_word = true;
     name.append(edged, char_start, pos - char_start);
   }
-  if (name.empty()) return std::nullopt;
+  // The replacements above can leave punctuation or a space at an edge
+  // again ("Foo. ?" gives "Foo. -"): trimmed last, a name never ends in "."
+  // or a space, which Windows would refuse as a file name.
+  const auto is_edge = [](char32_t c) { return is_white_space(c) || is_in(c, kEdgePunctuation); };
+  drop_back_while(name, is_edge);
+  std::size_t first = 0;
+  while (first < name.size()) {
+    std::size_t pos = first;
+    if (!is_edge(next_code_point(name, pos))) break;
+    first = pos;
+  }
+  name.erase(0, first);
+  // A device's name (CON, COM1) is no file name at all.
+  if (name.empty() || is_device_name(name)) return std::nullopt;
   return name;
 }
 

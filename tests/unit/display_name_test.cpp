@@ -105,6 +105,16 @@ TEST(CleanDisplayName, FinalShaping) {
       {"—Tool—", "Tool"},
       {"、工具。", "工具"},
       {"Copyright© Suite®", "Copyright Suite"},
+      // What the replacements leave at an edge is trimmed too: the name is
+      // always a valid file name.
+      {"Foo. ?", "Foo"},
+      {"? Foo", "Foo"},
+      {"Foo : *", "Foo"},
+      {"Foo.|.", "Foo"},
+      {"?", std::nullopt},
+      {"CON", std::nullopt},
+      {"Com1 ?", std::nullopt},
+      {"CON Tools", "CON Tools"},
       {"\xFF"
        "Bad",
        "\uFFFD"
