@@ -140,18 +140,13 @@ std::optional<std::string> truncate(const std::string& value, std::string_view a
   return value.substr(0, pos);
 }
 
-// A replace filter can double its value (replace:,x inserts x between all
-// characters), so a chain of them grows exponentially. No name or path
-// comes near this size; a replacement that would exceed it leaves the value
-// unchanged like any other filter that cannot do its work.
-constexpr std::size_t kMaxReplacedSize = std::size_t{1} << 20;
-
 // Every non-overlapping occurrence of `from`, left to right, replaced by
 // `to`; an empty `from` matches before every character and at the end.
-// Nothing when the result would exceed both kMaxReplacedSize and the size of
-// `value`.
+// Nothing when the result would exceed both kMaxValueSize and the size of
+// `value`: a replace filter can double its value (replace:,x inserts x
+// between all characters), so a chain of them would grow exponentially.
 std::optional<std::string> replace_all(const std::string& value, std::string_view from, std::string_view to) {
-  const std::size_t limit = std::max(kMaxReplacedSize, value.size());
+  const std::size_t limit = std::max(kMaxValueSize, value.size());
   std::string out;
   if (from.empty()) {
     const std::size_t count = code_point_count(value);
@@ -244,7 +239,9 @@ std::optional<std::string> apply_filter(const std::string& value, const FilterCa
 
 std::string apply_filters(std::string value, const std::vector<std::string>& filters) {
   for (const std::string& filter : filters) {
-    if (std::optional<std::string> result = apply_filter(value, split_filter(filter))) value = std::move(*result);
+    std::optional<std::string> result = apply_filter(value, split_filter(filter));
+    // Case mapping and defaults can grow a value too.
+    if (result && (result->size() <= kMaxValueSize || result->size() <= value.size())) value = std::move(*result);
   }
   return value;
 }

@@ -132,9 +132,13 @@ std::string evaluate_value(std::string_view term, const TemplateContext& context
   }
   if (is_float_literal(term)) return std::string(term);
   if (contains(term, "+")) {
-    // The pieces hold no "+", so this recursion is one level deep.
+    // The pieces hold no "+", so this recursion is one level deep. A piece
+    // that would take the join past the bound on values is left out.
     std::string joined;
-    for (std::string_view piece : split_trimmed(term, "+")) joined += evaluate_value(piece, context);
+    for (std::string_view piece : split_trimmed(term, "+")) {
+      const std::string value = evaluate_value(piece, context);
+      if (joined.size() + value.size() <= kMaxValueSize || joined.empty()) joined += value;
+    }
     return joined;
   }
   // A path such as stem.x reads into a text, which has no members.

@@ -125,11 +125,11 @@ TEST(Filters, NamesAndArguments) {
 }
 
 TEST(Filters, ReplacementGrowthIsBounded) {
-  // Each step doubles the value; a step that would pass 1 MiB leaves it
-  // unchanged instead of running out of memory.
-  EXPECT_EQ(apply_filters("a", std::vector<std::string>(22, "replace:,a")).size(), (std::size_t{1} << 20) - 1);
-  EXPECT_EQ(apply_filters("a", std::vector<std::string>(22, "replace:a,aa")).size(), std::size_t{1} << 20);
-  const std::string large((std::size_t{1} << 20) + 5, 'a');
+  // Each step doubles the value; a step that would pass the bound leaves it
+  // unchanged instead of running out of memory and time.
+  EXPECT_EQ(apply_filters("a", std::vector<std::string>(22, "replace:,a")).size(), (std::size_t{1} << 15) - 1);
+  EXPECT_EQ(apply_filters("a", std::vector<std::string>(22, "replace:a,aa")).size(), std::size_t{1} << 14);
+  const std::string large(kMaxValueSize + 5, 'a');
   EXPECT_EQ(apply_filters(large, {"replace:a,b"}), std::string(large.size(), 'b'));
   EXPECT_EQ(apply_filters(large, {"replace:a,bb"}), large);
   // The growth may come from the first bytes alone: the rest still counts.

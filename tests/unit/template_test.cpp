@@ -1,6 +1,10 @@
 #include "template/template.h"
 
+#include "template/filters.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace pinwright {
 namespace {
@@ -188,6 +192,40 @@ TEST(Template, DeepNestingStaysIterative) {
 
   const std::string unmatched(kDepth * 10, '{');
   EXPECT_EQ(*render_with_context(unmatched, context), unmatched);
+}
+
+TEST(Template, ValuesStayWithinTheirBound) {
+  TemplateContext context = sample_context();
+  context["big"] = std::string(20000, 'x');
+  // A join keeps the pieces that fit.
+  EXPECT_EQ(render_with_context("{big + big + stem}", context)->size(), 20000u + 4);
+  // Filters that would grow a value past the bound leave it as it is: so
+  // does upper-casing, which turns each ΐ (two bytes) into three characters
+  // (six bytes).
+  EXPECT_EQ(render_with_context("{big | replace:x,xx}", context)->size(), 20000u);
+  std::string growing(20000, 'a');
+  for (int i = 0; i < 3000; ++i) growing += "\u0390";
+  context["growing"] = growing;
+  EXPECT_EQ(*render_with_context("{growing | upper}", context), growing);
+  EXPECT_EQ(render_with_context("{growing | truncate:20100 | upper}", context)->size(), 20000u + 100 * 6);
+}
+
+TEST(Template, LongFilterChainsCostLittle) {
+  // The slowest templates the fuzzer found: values grown by replace, then
+  // passed through a long chain. Bounded values keep this to milliseconds.
+  TemplateContext context = sample_context();
+  std::string text = "{stem";
+  for (int i = 0; i < 20; ++i) text += " | replace:,ab";
+  for (int i = 0; i < 1000; ++i) text += i % 2 == 0 ? " | upper" : " | lower";
+  text += "}";
+  const auto started = std::chrono::steady_clock::now();
+  const Result<std::string> rendered = render_with_context(text, context);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(rendered.ok());
+  EXPECT_LE(rendered->size(), kMaxValueSize);
+  // Generous, for sanitizer builds on a busy machine; unbounded, this took
+  // seconds.
+  EXPECT_LT(elapsed, std::chrono::seconds(2));
 }
 
 }  // namespace
