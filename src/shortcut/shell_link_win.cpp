@@ -38,6 +38,9 @@ Error com_error(const char* what, HRESULT hr) { return make_error(std::string(wh
 
 bool has_text(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+// The longest Windows path, with its terminating NUL.
+constexpr int kMaxPathUnits = 32768;
+
 }  // namespace
 
 Result<void> write_shortcut_file(const ShortcutSpec& spec) {
@@ -91,9 +94,10 @@ Result<std::string> read_shortcut_target(const std::string& shortcut_path) {
     if (HRESULT hr = query_persist_file(link, file); FAILED(hr)) return com_error("", hr);
     if (HRESULT hr = file->Load(to_wide(shortcut_path).c_str(), STGM_READ); FAILED(hr)) return com_error("", hr);
   }
-  wchar_t target[MAX_PATH] = {};
-  if (HRESULT hr = link->GetPath(target, MAX_PATH, nullptr, 0); FAILED(hr)) return com_error("", hr);
-  const std::wstring_view text(target, wcsnlen(target, MAX_PATH));
+  // A target may be as long as any Windows path.
+  std::wstring target(kMaxPathUnits, L'\0');
+  if (HRESULT hr = link->GetPath(target.data(), kMaxPathUnits, nullptr, 0); FAILED(hr)) return com_error("", hr);
+  const std::wstring_view text(target.c_str(), wcsnlen(target.c_str(), kMaxPathUnits));
   if (text.empty()) return make_error("shortcut target not found or target is empty");
   return from_wide(text);
 }

@@ -77,22 +77,27 @@ std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::p
   return std::nullopt;
 }
 
+// Whether a target the shell stored names `executable`: letter case aside,
+// as given or as an absolute path (the shell stores a relative program as
+// an absolute path; without this, every run with a relative `exec` would add
+// yet another numbered copy).
+bool names_program(const std::string& stored_target, const std::string& executable) {
+  const std::string stored = ascii_lower(stored_target);
+  if (stored == ascii_lower(executable)) return true;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(to_path(executable), error);
+  return !error && stored == ascii_lower(path_text(absolute));
+}
+
 // What is at the .lnk path `path` for a shortcut to `executable`: nothing,
-// a shortcut to the same program (letter case aside, the program written
-// as given or as an absolute path), another program's shortcut, or a file
+// a shortcut to the same program, another program's shortcut, or a file
 // whose target cannot be read.
 enum class Slot { Free, Ours, Taken, Unreadable };
 Slot slot_for(const fs::path& path, const std::string& executable) {
   if (followed_kind(path) == FollowedKind::Missing) return Slot::Free;
   const auto target = read_shortcut_target(path_text(path));
   if (!target) return Slot::Unreadable;
-  const std::string stored = ascii_lower(*target);
-  if (stored == ascii_lower(executable)) return Slot::Ours;
-  // The shell stores a relative program as an absolute path; without this,
-  // every run with a relative `exec` would add yet another numbered copy.
-  std::error_code error;
-  const fs::path absolute = fs::absolute(to_path(executable), error);
-  return !error && stored == ascii_lower(path_text(absolute)) ? Slot::Ours : Slot::Taken;
+  return names_program(*target, executable) ? Slot::Ours : Slot::Taken;
 }
 
 // The folder the shortcut goes into, created when it is missing: the
@@ -184,6 +189,19 @@ Result<void> fill_remaining_fields(const ShortcutRequest& request, ShortcutSpec&
   return {};
 }
 
+// The shell may save a shortcut whose target is not the program asked for:
+// cut off (a path longer than the shell takes) or turned into another code
+// page. Such a shortcut would start nothing, and on the next run it would
+// count as another program's. It is removed again, and the user learns why.
+Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& executable) {
+  const Result<std::string> stored = read_shortcut_target(spec.shortcut_path);
+  if (stored && names_program(*stored, executable)) return {};
+  std::error_code ignored;
+  fs::remove(to_path(spec.shortcut_path), ignored);
+  return warn("shortcut.target_not_kept",
+              {{"path", spec.shortcut_path}, {"target", stored ? *stored : std::string()}, {"program", executable}});
+}
+
 // The file the shortcut named `name` is written to: the plain name unless
 // another program's shortcut has it, else the first of " (2)" to " (999)"
 // that is free or already this program's. When all of them are taken, the
@@ -232,6 +250,7 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request) {
   if (auto written = write_shortcut_file(spec); !written) {
     return write_failure(to_path(spec.shortcut_path), written.error().message);
   }
+  if (auto kept = check_stored_target(spec, request.executable); !kept) return kept.error();
   return created;
 }
 

@@ -688,3 +688,22 @@ def test_a_run_whose_shortcuts_all_fail_does_not_exit_0(pinwright, tree):
     run = pinwright(tree.win("Tool"), winpath(menu), "--use-filename")
     assert run.stdout.endswith(line("error", f"[Create Shortcut] {tree.win('Tool/tool.exe')}"))
     assert (run.returncode, run.stderr) == (3, failed_items(shortcuts=1))
+
+
+def test_a_program_deeper_than_max_path_never_gets_a_broken_shortcut(pinwright, tree):
+    deep = "/".join(["a" * 60] * 4) + "/Tool"
+    program = tree.exe(f"{deep}/tool.exe")
+    tree.file(f"{deep}/tool.ini")
+    assert len(winpath(program)) > 260
+    menu = tree.folder("menu")
+    # The shell may keep such a target (Windows with long paths) or not (Wine
+    # keeps none): never is a shortcut left that points elsewhere, and a rerun
+    # piles up no numbered copies.
+    for _ in range(2):
+        run = pinwright(tree.win(), winpath(menu), "--use-filename")
+        made = shortcuts(menu)
+        if run.returncode == 0:
+            assert made == ["tool.lnk"] and read_lnk(menu / "tool.lnk").target == winpath(program)
+        else:
+            assert made == [] and "[Shortcut target not kept]" in run.stdout
+            assert (run.returncode, run.stderr) == (3, failed_items(shortcuts=1))

@@ -19,7 +19,7 @@ TEST_F(CatalogueTest, EveryLocaleHasTheSameKeys) {
   ASSERT_EQ(data.size(), 3u);
   std::set<std::string_view> reference;
   for (const auto& [key, text] : data.front().messages) reference.insert(key);
-  EXPECT_EQ(reference.size(), 38u);
+  EXPECT_EQ(reference.size(), 39u);
   for (const auto& locale : data) {
     std::set<std::string_view> keys;
     for (const auto& [key, text] : locale.messages) keys.insert(key);
