@@ -35,7 +35,7 @@ file(GLOB_RECURSE sources "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
 foreach(source IN LISTS sources)
   file(READ "${source}" text)
   string(REGEX MATCHALL "\"(${group_pattern})\\.[a-z_]+(\\.[a-z_]+)*\"" grouped "${text}")
-  string(REGEX MATCHALL "(report|report_debug|info|debug|warn|text)\\((Level::[A-Za-z]+,[ \t\n]*)?\"${key_pattern}\""
+  string(REGEX MATCHALL "(report|report_debug|info|debug|warn|text)\\((Level::[A-Za-z]+,[ \t\r\n]*)?\"${key_pattern}\""
          handed "${text}")
   foreach(literal IN LISTS grouped handed)
     string(REGEX REPLACE "^.*\"(.*)\"$" "\\1" key "${literal}")
