@@ -27,7 +27,7 @@ bool is_hybrid_dir(const std::filesystem::path& folder, const std::vector<std::s
 
 // The same with the skip list prepared once (see `hybrid_skip_list`), for
 // callers that test many folders.
-bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skip_list);
+bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skips);
 IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list);
 
 // The part of a file name before its last dot; the whole name when it has
