@@ -25,7 +25,7 @@ static_assert(kConfigMatchPoints + kNameMatchPoints + kGuiPoints + kIconPoints +
                   kArchitecturePoints + kSignaturePoints + kMaxSizePoints ==
               kMaxScore);
 static_assert(kIconPoints + kDescriptionPoints == kDearEvidencePoints);
-constexpr std::uint64_t kMebibyte = 1024 * 1024;
+constexpr std::uint64_t kMebibyte = std::uint64_t{1024} * 1024;
 
 }  // namespace
 

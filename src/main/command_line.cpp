@@ -45,7 +45,7 @@ std::string fix_drive(std::string text) {
 
 // The check of a path argument: Unicode, drive fix-up, expansion, existence.
 // Replaces the typed value by the expanded one.
-CLI::Validator path_check(PathKind kind, std::string argument, const std::set<std::string>* invalid) {
+CLI::Validator path_check(PathKind kind, const std::string& argument, const std::set<std::string>* invalid) {
   return CLI::Validator(
       [kind, argument, invalid](std::string& value) -> std::string {
         if (invalid->count(value) != 0) throw InvalidValue(value, argument, "invalid unicode in argument");
@@ -165,6 +165,7 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   }
   try {
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const auto& arg : args) argv.push_back(arg.text.c_str());
     app.parse(static_cast<int>(argv.size()), argv.data());
     if (app.count("--score-ratio") != 0) cli.score_ratio = parse_float(ratio_text);

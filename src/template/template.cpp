@@ -116,7 +116,7 @@ Result<bool> evaluate_comparison(std::string_view left_text, Comparison comparis
 // `all` selects "&&" (every piece must hold), otherwise "||".
 Result<bool> evaluate_logical(std::string_view condition, bool all, const TemplateContext& context) {
   for (std::string_view piece : split_trimmed(condition, all ? "&&" : "||")) {
-    const Result<bool> holds = evaluate_condition(piece, context);
+    Result<bool> holds = evaluate_condition(piece, context);
     if (!holds) return holds;
     if (*holds != all) return !all;
   }

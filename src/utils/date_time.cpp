@@ -111,7 +111,7 @@ bool format_into(std::string& out, const Calendar& calendar, std::string_view pa
 bool convert(std::string& out, const Calendar& calendar, char conversion, char flag, int offset) {
   const DateTime& t = calendar.time;
   const auto number = [&](std::int64_t value, int width, char default_pad) {
-    const char pad = flag == '-' ? 0 : flag == '_' ? ' ' : flag == '0' ? '0' : default_pad;
+    const char pad = flag == '-' ? '\0' : flag == '_' ? ' ' : flag == '0' ? '0' : default_pad;
     append_number(out, value, width, pad);
     return true;
   };
@@ -159,7 +159,7 @@ bool convert(std::string& out, const Calendar& calendar, char conversion, char f
     case 'S':
       return number(t.second, 2, '0');
     case 's':
-      return number(calendar.days * 86400 + t.hour * 3600 + t.minute * 60 + t.second - offset, 1, 0);
+      return number(calendar.days * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second - offset, 1, 0);
     case 'b':
     case 'h':
       out += kMonthNames[t.month - 1].substr(0, 3);

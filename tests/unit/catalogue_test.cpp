@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "report/catalogue_data.h"
@@ -14,16 +15,56 @@ class CatalogueTest : public testing::Test {
   void TearDown() override { Catalogue::set_locale("en"); }
 };
 
-TEST_F(CatalogueTest, EveryLocaleHasTheSameKeys) {
-  const auto& data = catalogue_data();
-  ASSERT_EQ(data.size(), 3u);
-  std::set<std::string_view> reference;
-  for (const auto& [key, text] : data.front().messages) reference.insert(key);
-  EXPECT_EQ(reference.size(), 39u);
-  for (const auto& locale : data) {
-    std::set<std::string_view> keys;
+// The placeholders of `text`, each as often as it occurs: a translation must
+// offer the same ones, or a message would lose the path or name it reports.
+std::multiset<std::string_view> placeholders(std::string_view text) {
+  std::multiset<std::string_view> names;
+  for (std::size_t open = text.find("%{"); open != std::string_view::npos; open = text.find("%{", open + 2)) {
+    const std::size_t close = text.find('}', open);
+    if (close == std::string_view::npos) break;
+    names.insert(text.substr(open + 2, close - open - 2));
+  }
+  return names;
+}
+
+// Every language the program speaks has its own text for every message of
+// the catalogue: not empty, not the English text left untranslated, and with
+// the same placeholders as the English one.
+TEST_F(CatalogueTest, EveryLocaleHasItsOwnTextForEveryMessage) {
+  std::set<std::string_view> keys;
+  for (const auto& locale : catalogue_data()) {
     for (const auto& [key, text] : locale.messages) keys.insert(key);
-    EXPECT_EQ(keys, reference) << locale.locale;
+  }
+  ASSERT_FALSE(keys.empty());
+  for (const std::string_view key : keys) {
+    SCOPED_TRACE(key);
+    const auto english = Catalogue::lookup("en", key);
+    ASSERT_TRUE(english);
+    EXPECT_FALSE(english->empty());
+    for (const char* locale : {"zh-CN", "zh-TW"}) {
+      const auto text = Catalogue::lookup(locale, key);
+      ASSERT_TRUE(text) << locale;
+      EXPECT_FALSE(text->empty()) << locale;
+      EXPECT_NE(*text, *english) << locale;
+      EXPECT_TRUE(std::any_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+          << locale << ": no Chinese in " << *text;
+      EXPECT_EQ(placeholders(*text), placeholders(*english)) << locale;
+    }
+  }
+}
+
+// No language is another one's file copied under a new name (Traditional
+// Chinese shares a few texts with Simplified, but not all).
+TEST_F(CatalogueTest, NoTwoLocalesShareAllTheirTexts) {
+  const auto& data = catalogue_data();
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    for (std::size_t j = i + 1; j < data.size(); ++j) {
+      const auto differs = [&](const auto& entry) {
+        return Catalogue::lookup(data[j].locale, entry.first) != entry.second;
+      };
+      EXPECT_TRUE(std::any_of(data[i].messages.begin(), data[i].messages.end(), differs))
+          << data[i].locale << " and " << data[j].locale;
+    }
   }
 }
 

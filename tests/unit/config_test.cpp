@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "config/path_variables.h"
+#include "template/template.h"
+#include "template/template_context.h"
 
 namespace pinwright {
 
@@ -110,12 +112,45 @@ TEST(ConfigDecode, EmptyFileAndByteOrderMark) {
   const ConfigInfo empty = load("");
   EXPECT_EQ(empty, ConfigInfo{});
   EXPECT_EQ(empty.template_.name, kDefaultNameTemplate);
-  EXPECT_EQ(kDefaultNameTemplate.size(), 76u);
   EXPECT_FALSE(empty.score_ratio.has_value());
   EXPECT_TRUE(empty.shortcut.empty());
 
   const ConfigInfo with_mark = load("\xEF\xBB\xBFuse_filename = true\n");
   EXPECT_TRUE(with_mark.use_filename);
+}
+
+// Without a configured template a shortcut is named after the product,
+// else the file description, else the original file name, else the file
+// stem; a text that cleans to nothing counts as missing.
+TEST(DefaultNameTemplate, FallsBackFromProductToStem) {
+  const std::optional<std::string> none;
+  const struct {
+    const char* what;
+    std::optional<std::string> product;
+    std::optional<std::string> description;
+    std::optional<std::string> original;
+    const char* name;
+  } cases[] = {
+      {"everything", "Fixture Suite", "Fixture Viewer", "viewer.exe", "Fixture Suite"},
+      {"only a product", "Fixture Suite", none, none, "Fixture Suite"},
+      {"no product", none, "Fixture Viewer", "viewer.exe", "Fixture Viewer"},
+      {"an empty product", "", "Fixture Viewer", "viewer.exe", "Fixture Viewer"},
+      {"a product that cleans to nothing", "https://example.com", "Fixture Viewer", none, "Fixture Viewer"},
+      {"only an original file name", none, none, "viewer.exe", "viewer.exe"},
+      {"a description that cleans to nothing", none, "  (x64)  ", "viewer.exe", "viewer.exe"},
+      {"nothing", none, none, none, "tool"},
+      {"empty texts", "", "", "", "tool"},
+  };
+  for (const auto& c : cases) {
+    ExecutableFacts facts;
+    facts.path = u"C:\\Apps\\Tool\\tool.exe";
+    facts.product_name = c.product;
+    facts.file_description = c.description;
+    facts.original_filename = c.original;
+    const Result<std::string> name = render_with_context(kDefaultNameTemplate, make_template_context(facts));
+    ASSERT_TRUE(name.ok()) << c.what;
+    EXPECT_EQ(*name, c.name) << c.what;
+  }
 }
 
 TEST(ConfigDecode, TopLevelValues) {

@@ -2,30 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/win_text.h"
+#include "temp_folder.h"
 
 namespace pinwright {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder with a Chinese name under the temporary folder; removed
-// after a passing test, kept after a failing one so it can be looked at.
+// A folder with a Chinese name inside the test's own temporary folder.
 class LoadConfigTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder_ = fs::temp_directory_path() / to_path("配置测试-" + std::to_string(stamp));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!HasFailure()) fs::remove_all(folder_, ignored);
-  }
+  void SetUp() override { fs::create_directory(folder_); }
 
   // Writes `bytes` to `name` in the folder and returns the file's path text.
   std::string write(std::string_view name, std::string_view bytes) {
@@ -34,7 +25,8 @@ class LoadConfigTest : public testing::Test {
     return path_text(path);
   }
 
-  fs::path folder_;
+  TempFolder temp_;
+  fs::path folder_ = temp_ / to_path("配置测试");
 };
 
 TEST_F(LoadConfigTest, ReadsAChinesePathAndExpandsCurDir) {

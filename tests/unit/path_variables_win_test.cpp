@@ -1,3 +1,7 @@
+#include "platform/win32.h"  // before the other Windows headers
+
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +12,6 @@
 
 #include "config/known_folders_win.h"
 #include "config/path_variables.h"
-#include "platform/win32.h"
 #include "platform/win_text.h"
 
 namespace pinwright {
@@ -46,6 +49,17 @@ const std::string* value_of(const VariableTable& table, std::string_view name) {
     if (entry.first == name) return &entry.second;
   }
   return nullptr;
+}
+
+// What the shell itself gives for `id`, asked here directly rather than
+// through the code under test.
+std::optional<std::string> shell_folder(REFKNOWNFOLDERID id) {
+  PWSTR raw = nullptr;
+  const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &raw);
+  std::optional<std::string> folder;
+  if (SUCCEEDED(hr) && raw != nullptr) folder = from_wide(raw);
+  CoTaskMemFree(raw);
+  return folder;
 }
 
 TEST(VariableTable, BuiltInsComeFirstInTheirOrder) {
@@ -93,8 +107,7 @@ TEST(VariableTable, EnvironmentVariablesFollowAndNeverOverride) {
   const ScopedVariable desktop(L"Desktop", L"not this");
   const VariableTable table = build_variable_table(std::nullopt);
   EXPECT_EQ(*value_of(table, "PINWRIGHT_TEST_VARIABLE"), "值 %Desktop%");
-  EXPECT_EQ(*value_of(table, "Desktop"),
-            *get_known_folder({0xB4BFCC3A, 0xDB2C, 0x424C, {0xB0, 0x29, 0x7F, 0xE9, 0x9A, 0x87, 0xC6, 0x41}}));
+  EXPECT_EQ(*value_of(table, "Desktop"), *shell_folder(FOLDERID_Desktop));
   // The value of a variable is never expanded again.
   EXPECT_EQ(expand_path_variables("%pinwright_test_variable%"), "值 %Desktop%");
   EXPECT_EQ(expand_path_variables("%windir%"), path_text(std::filesystem::path(_wgetenv(L"windir"))));
@@ -119,35 +132,36 @@ TEST(VariableTable, CurDirOfRootsAndBareNames) {
 }
 
 // Each name must carry its own folder: a name mapped to another folder's id
-// would still expand, only to the wrong place.
+// would still expand, only to the wrong place. The expected folders come
+// from the SDK's FOLDERID constants, not from the program's table.
 TEST(VariableTable, EachKnownFolderNameHasItsOwnFolder) {
   const struct {
     const char* name;
-    GUID id;
+    const KNOWNFOLDERID& id;
   } cases[] = {
-      {"ProgramFiles(x86)", {0x7C5A40EF, 0xA0FB, 0x4BFC, {0x87, 0x4A, 0xC0, 0xF2, 0xE0, 0xB9, 0xFA, 0x8E}}},
-      {"Desktop", {0xB4BFCC3A, 0xDB2C, 0x424C, {0xB0, 0x29, 0x7F, 0xE9, 0x9A, 0x87, 0xC6, 0x41}}},
-      {"Downloads", {0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}}},
-      {"Videos", {0x18989B1D, 0x99B5, 0x455B, {0x84, 0x1C, 0xAB, 0x7C, 0x74, 0xE4, 0xDD, 0xFC}}},
-      {"Pictures", {0x33E28130, 0x4E1E, 0x4676, {0x83, 0x5A, 0x98, 0x39, 0x5C, 0x3B, 0xC3, 0xBB}}},
-      {"Music", {0x4BD8D571, 0x6D19, 0x48D3, {0xBE, 0x97, 0x42, 0x22, 0x20, 0x08, 0x0E, 0x43}}},
-      {"Favorites", {0x1777F761, 0x68AD, 0x4D8A, {0x87, 0xBD, 0x30, 0xB7, 0x59, 0xFA, 0x33, 0xDD}}},
-      {"Personal", {0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}}},
-      {"PublicDesktop", {0xC4AA340D, 0xF20F, 0x4863, {0xAF, 0xEF, 0xF8, 0x7E, 0xF2, 0xE6, 0xBA, 0x25}}},
-      {"PublicDownloads", {0x3D644C9B, 0x1FB8, 0x4F30, {0x9B, 0x45, 0xF6, 0x70, 0x23, 0x5F, 0x79, 0xC0}}},
-      {"PublicVideos", {0x2400183A, 0x6185, 0x49FB, {0xA2, 0xD8, 0x4A, 0x39, 0x2A, 0x60, 0x2B, 0xA3}}},
-      {"PublicPictures", {0xB6EBFB86, 0x6907, 0x413C, {0x9A, 0xF7, 0x4F, 0xC2, 0xAB, 0xF0, 0x7C, 0xC5}}},
-      {"PublicMusic", {0x3214FAB5, 0x9757, 0x4298, {0xBB, 0x61, 0x92, 0xA9, 0xDE, 0xAA, 0x44, 0xFF}}},
-      {"PublicPersonal", {0xED4824AF, 0xDCE4, 0x45A8, {0x81, 0xE2, 0xFC, 0x79, 0x65, 0x08, 0x36, 0x34}}},
-      {"Programs", {0xA77F5D77, 0x2E2B, 0x44C3, {0xA6, 0xA2, 0xAB, 0xA6, 0x01, 0x05, 0x4A, 0x51}}},
-      {"SendTo", {0x8983036C, 0x27C0, 0x404B, {0x8F, 0x08, 0x10, 0x2D, 0x10, 0xDC, 0xFD, 0x74}}},
-      {"StartMenu", {0x625B53C3, 0xAB48, 0x4EC1, {0xBA, 0x1F, 0xA1, 0xEF, 0x41, 0x46, 0xFC, 0x19}}},
-      {"Startup", {0xB97D20BB, 0xF46A, 0x4C97, {0xBA, 0x10, 0x5E, 0x36, 0x08, 0x43, 0x08, 0x54}}},
-      {"QuickLaunch", {0x52A4F021, 0x7B75, 0x48A9, {0x9F, 0x6B, 0x4B, 0x87, 0xA2, 0x10, 0xBC, 0x8F}}},
+      {"ProgramFiles(x86)", FOLDERID_ProgramFilesX86},
+      {"Desktop", FOLDERID_Desktop},
+      {"Downloads", FOLDERID_Downloads},
+      {"Videos", FOLDERID_Videos},
+      {"Pictures", FOLDERID_Pictures},
+      {"Music", FOLDERID_Music},
+      {"Favorites", FOLDERID_Favorites},
+      {"Personal", FOLDERID_Documents},
+      {"PublicDesktop", FOLDERID_PublicDesktop},
+      {"PublicDownloads", FOLDERID_PublicDownloads},
+      {"PublicVideos", FOLDERID_PublicVideos},
+      {"PublicPictures", FOLDERID_PublicPictures},
+      {"PublicMusic", FOLDERID_PublicMusic},
+      {"PublicPersonal", FOLDERID_PublicDocuments},
+      {"Programs", FOLDERID_Programs},
+      {"SendTo", FOLDERID_SendTo},
+      {"StartMenu", FOLDERID_StartMenu},
+      {"Startup", FOLDERID_Startup},
+      {"QuickLaunch", FOLDERID_QuickLaunch},
   };
   const VariableTable table = build_variable_table(std::nullopt);
   for (const auto& c : cases) {
-    const std::optional<std::string> folder = get_known_folder(c.id);
+    const std::optional<std::string> folder = shell_folder(c.id);
     const std::string* value = value_of(table, c.name);
     if (folder) {
       ASSERT_NE(value, nullptr) << c.name;
@@ -159,6 +173,11 @@ TEST(VariableTable, EachKnownFolderNameHasItsOwnFolder) {
       ASSERT_NE(GetEnvironmentVariableW(name.c_str(), environment, MAX_PATH), 0u) << c.name;
       EXPECT_EQ(*value, from_wide(environment)) << c.name;
     }
+  }
+  // Most of these folders exist in any profile, Wine's included, so the
+  // comparison above cannot pass by finding none of them.
+  for (const KNOWNFOLDERID* id : {&FOLDERID_Desktop, &FOLDERID_Documents, &FOLDERID_Programs, &FOLDERID_StartMenu}) {
+    EXPECT_TRUE(shell_folder(*id));
   }
 }
 

@@ -389,22 +389,119 @@ TEST(ReadDirectly, FallbackOutcomes) {
   }
 }
 
-// Whatever a damaged file says, nothing is read outside it (the sanitizer
-// build checks every access): every prefix of a valid image, and random bytes
-// written over its headers and tables.
+// Every reading of one image, written out as text so that two readings can
+// be compared whole and a failure shows what differed.
+struct Readings {
+  Result<PeHeaderFacts> plain;
+  Result<PeHeaderFacts> strict;  // with the certificate table and TLS data
+  Result<std::uint16_t> machine;
+  Result<std::uint16_t> direct_machine;
+  Result<bool> gui;
+  Result<bool> direct_gui;
+  bool certificate;
+};
+
+Readings read_everything(std::span<const std::byte> image) {
+  return {parse_pe_image(image, {}),
+          parse_pe_image(image, all_options()),
+          image_machine(image),
+          read_machine_directly(image),
+          image_is_gui(image),
+          read_gui_subsystem_directly(image),
+          image_has_certificate_table(image)};
+}
+
+std::string describe(const Result<PeHeaderFacts>& facts) {
+  if (!facts) return "error: " + facts.error().message;
+  return "machine " + std::to_string(facts->machine) + (facts->has_optional_header ? " optional" : " bare") +
+         " subsystem " + std::to_string(facts->subsystem) + " certificates " +
+         std::to_string(facts->certificate_table_size);
+}
+
+template <typename T>
+std::string describe(const Result<T>& result) {
+  return result ? std::to_string(result.value()) : "error: " + result.error().message;
+}
+
+std::string describe(const Readings& r) {
+  return describe(r.plain) + " | " + describe(r.strict) + " | " + describe(r.machine) + " | " +
+         describe(r.direct_machine) + " | " + describe(r.gui) + " | " + describe(r.direct_gui) + " | " +
+         (r.certificate ? "signed" : "unsigned");
+}
+
+// The first rule that the readings of one image break, or nothing. These
+// hold for any bytes at all: the options only add checks, a strict parse
+// agrees with the direct reading of the same fields, and the probes fall
+// back to the direct reading exactly when the strict parse fails.
+std::string broken_rule(const Readings& r) {
+  if (r.strict && describe(r.strict) != describe(r.plain)) return "the options changed a successful parse";
+  if (r.plain) {
+    const PeHeaderFacts& facts = *r.plain;
+    const std::string machine = std::to_string(facts.machine);
+    if (describe(r.machine) != machine) return "image_machine differs from the parse";
+    if (describe(r.direct_machine) != machine) return "the direct machine differs from the parse";
+    if (facts.has_optional_header) {
+      const std::string gui = std::to_string(facts.subsystem == kSubsystemWindowsGui);
+      if (describe(r.gui) != gui) return "image_is_gui differs from the parse";
+      if (describe(r.direct_gui) != gui) return "the direct subsystem differs from the parse";
+    } else {
+      if (r.gui) return "a subsystem without an optional header";
+      if (facts.subsystem != 0 || facts.certificate_table_size != 0) return "fields without an optional header";
+    }
+  } else {
+    if (describe(r.machine) != describe(r.direct_machine)) return "image_machine is not the direct reading";
+    if (describe(r.gui) != describe(r.direct_gui)) return "image_is_gui is not the direct reading";
+  }
+  const bool signed_image = r.strict && r.strict->has_optional_header && r.strict->certificate_table_size != 0;
+  if (r.certificate != signed_image) return "image_has_certificate_table disagrees with the parse";
+  if (!r.machine && r.gui) return "a subsystem without a machine";
+  return {};
+}
+
+// Whatever a damaged file says, the readers agree with each other and read
+// nothing outside it, in every build: each image is read once as an exact
+// copy (where the sanitizer build catches any stray access) and again
+// inside larger buffers whose surrounding bytes differ, which must not
+// change a single result. The images are every prefix of a valid one, and
+// copies with random values written over its headers and tables.
 TEST(ParsePeImage, SurvivesTruncationAndRandomDamage) {
   for (const bool pe32_plus : {true, false}) {
+    SCOPED_TRACE(pe32_plus ? "PE32+" : "PE32");
     TestImage valid(pe32_plus);
     add_valid_tables(valid);
-    const auto probe = [](const std::vector<std::uint8_t>& bytes) {
-      const auto span = as_span(bytes);
-      (void)parse_pe_image(span, all_options());
-      (void)image_is_gui(span);
-      (void)image_machine(span);
-      (void)image_has_certificate_table(span);
+    int parsed = 0;
+    int rejected = 0;
+    const std::vector<std::uint8_t> zeros(1024, 0x00);
+    const std::vector<std::uint8_t> ones(1024, 0xFF);
+    std::vector<std::uint8_t> rest;
+    std::vector<std::uint8_t> buffer;
+    const auto probe = [&](const std::vector<std::uint8_t>& bytes) {
+      const Readings exact = read_everything(as_span(bytes));
+      const std::string rule = broken_rule(exact);
+      if (!rule.empty()) return rule + ": " + describe(exact);
+      ++(exact.strict ? parsed : rejected);
+      const std::string expected = describe(exact);
+      // Zeros, ones, and the rest of the valid image followed by another
+      // copy of it: a reader that strays past the end of a truncated image
+      // finds exactly the bytes it was missing.
+      rest.assign(valid.bytes().begin() + std::min(bytes.size(), valid.bytes().size()), valid.bytes().end());
+      rest.insert(rest.end(), valid.bytes().begin(), valid.bytes().end());
+      const std::pair<const std::vector<std::uint8_t>*, const std::vector<std::uint8_t>*> surroundings[] = {
+          {&zeros, &zeros}, {&ones, &ones}, {&valid.bytes(), &rest}};
+      for (const auto& [before, after] : surroundings) {
+        buffer.assign(before->begin(), before->end());
+        buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+        buffer.insert(buffer.end(), after->begin(), after->end());
+        const Readings inside = read_everything(as_span(buffer).subspan(before->size(), bytes.size()));
+        if (describe(inside) != describe(exact)) {
+          return "the bytes around the image changed a result: " + describe(inside) + " instead of " + describe(exact);
+        }
+      }
+      return std::string();
     };
     for (std::size_t size = 0; size <= valid.bytes().size(); ++size) {
-      probe(std::vector<std::uint8_t>(valid.bytes().begin(), valid.bytes().begin() + size));
+      ASSERT_EQ(probe(std::vector<std::uint8_t>(valid.bytes().begin(), valid.bytes().begin() + size)), "")
+          << "the first " << size << " bytes";
     }
     // Aligned 32-bit fields overwritten with extreme or random values.
     std::mt19937 random(pe32_plus ? 1u : 2u);
@@ -417,8 +514,12 @@ TEST(ParsePeImage, SurvivesTruncationAndRandomDamage) {
         const std::uint32_t value = draw() % 2 ? extremes[draw() % std::size(extremes)] : draw();
         image.put32(field(random) * 4, value);
       }
-      probe(image.bytes());
+      ASSERT_EQ(probe(image.bytes()), "") << "round " << round;
     }
+    // The rules above were checked on images that parse and on images that
+    // do not, not on one kind only.
+    EXPECT_GT(parsed, 0);
+    EXPECT_GT(rejected, 0);
   }
 }
 

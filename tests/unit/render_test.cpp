@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "fixtures.h"
@@ -16,7 +19,12 @@ std::string fixture(std::string_view name) { return path_text(fixture_path(name)
 TEST(BuildTemplateContext, ReadsEverySourceOfARealProgram) {
   const std::string exe = fixture("gui_x64.exe");
   const TemplateContext context = build_template_context(exe);
-  ASSERT_EQ(context.size(), 24u);
+  // Every variable a template may name, and no other.
+  std::vector<std::string_view> names;
+  for (const auto& entry : context) names.push_back(entry.first);
+  std::vector<std::string_view> variables(kTemplateVariables.begin(), kTemplateVariables.end());
+  std::sort(variables.begin(), variables.end());
+  EXPECT_EQ(names, variables);
   const std::pair<const char*, std::string> expected[] = {
       {"exec", exe},
       {"stem", "gui_x64"},
