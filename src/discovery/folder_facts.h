@@ -47,7 +47,7 @@ class FolderFacts {
   };
   Facts& of(const std::filesystem::path& folder);
   bool is_program_folder(const std::filesystem::path& folder);
-  bool program_inside(const std::filesystem::path& folder);
+  bool program_inside(const std::filesystem::path& start);
 
   IgnoreList hybrid_skip_list_;
   // Node-based: references to the facts stay valid as the map grows.

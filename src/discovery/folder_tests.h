@@ -30,7 +30,7 @@ bool is_hybrid_dir(const std::filesystem::path& folder, const std::vector<std::s
 // callers that test many folders, and with `is_program_folder` answering for
 // the sub-folders (by default: green or single-file).
 using FolderPredicate = std::function<bool(const std::filesystem::path&)>;
-bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skip_list,
+bool is_hybrid_dir(const std::filesystem::path& folder, const IgnoreList& skips,
                    const FolderPredicate& is_program_folder = {});
 IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list);
 
