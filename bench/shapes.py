@@ -7,7 +7,10 @@ Two shapes that once made the scan quadratic, each timed with
     folder above it and from the category itself (the two should cost about
     the same);
   - deep: a chain of N nested folders with a program at the bottom, for two
-    depths (the cost should grow with the depth, not faster).
+    depths, beside the bare walk of bench/baseline_walk.c over the same
+    chain. Under Wine every file-system call costs more the deeper its path
+    lies, so even the bare walk grows faster than the depth; the scan should
+    grow as the bare walk does.
 
 Usage: scripts/dev build, then  bench/shapes.py [wide N] [deep N1 N2]
        (default: wide 2000, deep 100 400)
@@ -66,6 +69,16 @@ def timed(target: str, env, expected: int) -> float:
     return statistics.median(times)
 
 
+def timed_baseline(target: str, env) -> float:
+    times = []
+    for _ in range(RUNS):
+        started = time.monotonic()
+        subprocess.run(["wine", str(BUILD / "bench" / "baseline_walk.exe"), target], env=env,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=1800, check=True)
+        times.append(time.monotonic() - started)
+    return statistics.median(times)
+
+
 def main():
     args = sys.argv[1:]
     wide = int(args[args.index("wide") + 1]) if "wide" in args else (None if args else 2000)
@@ -85,8 +98,12 @@ def main():
             print(f"wide {wide}: from above {above:.2f} s, the category itself {itself:.2f} s, "
                   f"ratio {above / itself:.2f}")
         if deep:
-            shallow, deeper = (timed(winpath(deep_tree(work / f"deep{n}", n)), env, 1) for n in deep)
-            print(f"deep {deep[0]}: {shallow:.2f} s, deep {deep[1]}: {deeper:.2f} s, ratio {deeper / shallow:.2f}")
+            trees = [winpath(deep_tree(work / f"deep{n}", n)) for n in deep]
+            scans = [timed(tree, env, 1) for tree in trees]
+            walks = [timed_baseline(tree, env) for tree in trees]
+            for n, scan, walk in zip(deep, scans, walks):
+                print(f"deep {n}: {scan:.2f} s, bare walk {walk:.2f} s")
+            print(f"deep {deep[1]} / deep {deep[0]}: scan x{scans[1] / scans[0]:.2f}, bare walk x{walks[1] / walks[0]:.2f}")
     finally:
         shutil.rmtree(work)
         subprocess.run(["wineserver", "-k"], env=env)
