@@ -34,11 +34,25 @@ struct ShortcutSpec {
 
 // Saves `spec` as a .lnk file at its shortcut path, replacing any file
 // there. The folder must exist. Empty arguments, working directory and
-// description are not written at all. A failure leaves an existing file
-// untouched and says which shell call failed.
+// description are not written at all. The file is saved under a temporary
+// name beside it and then moved over the old one, so that no reader (and no
+// run killed halfway) ever sees half a shortcut. A failure leaves an
+// existing file untouched and says which call failed.
 Result<void> write_shortcut_file(const ShortcutSpec& spec);
 
 // The target path stored in the .lnk file at `shortcut_path`.
 Result<std::string> read_shortcut_target(const std::string& shortcut_path);
+
+// Every field of the .lnk file at `shortcut_path` that `write_shortcut_file`
+// writes; fields the file does not hold are absent (the window state is
+// absent when it is the normal one). `shortcut_path` is set to the file read.
+Result<ShortcutSpec> read_shortcut_file(const std::string& shortcut_path);
+
+// Whether the shortcut `stored`, as read back from a file, says what `wanted`
+// would write: the same target (`same_target` decides, for a target may be
+// stored in another form), arguments, working folder, icon and index,
+// description and window state. An empty text counts as absent, and the
+// normal window state as none given, as they do when written.
+bool same_shortcut(const ShortcutSpec& stored, const ShortcutSpec& wanted, bool same_target);
 
 }  // namespace pinwright

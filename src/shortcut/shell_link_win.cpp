@@ -41,6 +41,37 @@ bool has_text(const std::optional<std::string>& text) { return text && !text->em
 // The longest Windows path, with its terminating NUL.
 constexpr int kMaxPathUnits = 32768;
 
+// The name a shortcut is saved under before it is moved over its own: in
+// the same folder (a move within one volume replaces the file at once), of
+// this process alone, and short, so that a name as long as a file name may
+// be still has room beside it.
+std::wstring temporary_path(const std::wstring& final_path) {
+  const std::size_t separator = final_path.find_last_of(L"\\/");
+  const std::wstring folder = separator == std::wstring::npos ? L"" : final_path.substr(0, separator + 1);
+  return folder + L".pinwright-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+}
+
+// Loads the .lnk file at `shortcut_path` into `link`.
+HRESULT load_shell_link(const std::string& shortcut_path, ComPtr<IShellLinkW>& link) {
+  if (HRESULT hr = create_shell_link(link); FAILED(hr)) return hr;
+  ComPtr<IPersistFile> file;
+  if (HRESULT hr = query_persist_file(link, file); FAILED(hr)) return hr;
+  return file->Load(to_wide(shortcut_path).c_str(), STGM_READ);
+}
+
+// A text that a getter writes into a buffer of `units` wide characters.
+template <typename Get>
+Result<std::string> read_text(int units, Get get) {
+  std::wstring buffer(static_cast<std::size_t>(units), L'\0');
+  if (HRESULT hr = get(buffer.data(), units); FAILED(hr)) return com_error("", hr);
+  return from_wide(std::wstring_view(buffer.c_str(), wcsnlen(buffer.c_str(), buffer.size())));
+}
+
+std::optional<std::string> unless_empty(std::string text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 Result<void> write_shortcut_file(const ShortcutSpec& spec) {
@@ -78,8 +109,16 @@ Result<void> write_shortcut_file(const ShortcutSpec& spec) {
 
   ComPtr<IPersistFile> file;
   if (HRESULT hr = query_persist_file(link, file); FAILED(hr)) return com_error("Query IPersistFile failed: ", hr);
-  if (HRESULT hr = file->Save(to_wide(spec.shortcut_path).c_str(), TRUE); FAILED(hr)) {
+  const std::wstring final_path = to_wide(spec.shortcut_path);
+  const std::wstring temporary = temporary_path(final_path);
+  if (HRESULT hr = file->Save(temporary.c_str(), TRUE); FAILED(hr)) {
+    DeleteFileW(temporary.c_str());
     return com_error("IPersistFile::Save failed: ", hr);
+  }
+  if (!MoveFileExW(temporary.c_str(), final_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    DeleteFileW(temporary.c_str());
+    return make_error("cannot replace the shortcut file: " + win32_error_text(error));
   }
   return {};
 }
@@ -88,18 +127,40 @@ Result<std::string> read_shortcut_target(const std::string& shortcut_path) {
   const ComApartment apartment;  // a failure shows in the next call
 
   ComPtr<IShellLinkW> link;
-  if (HRESULT hr = create_shell_link(link); FAILED(hr)) return com_error("", hr);
-  {
-    ComPtr<IPersistFile> file;
-    if (HRESULT hr = query_persist_file(link, file); FAILED(hr)) return com_error("", hr);
-    if (HRESULT hr = file->Load(to_wide(shortcut_path).c_str(), STGM_READ); FAILED(hr)) return com_error("", hr);
-  }
+  if (HRESULT hr = load_shell_link(shortcut_path, link); FAILED(hr)) return com_error("", hr);
   // A target may be as long as any Windows path.
-  std::wstring target(kMaxPathUnits, L'\0');
-  if (HRESULT hr = link->GetPath(target.data(), kMaxPathUnits, nullptr, 0); FAILED(hr)) return com_error("", hr);
-  const std::wstring_view text(target.c_str(), wcsnlen(target.c_str(), kMaxPathUnits));
-  if (text.empty()) return make_error("shortcut target not found or target is empty");
-  return from_wide(text);
+  auto target =
+      read_text(kMaxPathUnits, [&](wchar_t* buffer, int units) { return link->GetPath(buffer, units, nullptr, 0); });
+  if (!target) return target;
+  if (target->empty()) return make_error("shortcut target not found or target is empty");
+  return target;
+}
+
+Result<ShortcutSpec> read_shortcut_file(const std::string& shortcut_path) {
+  const ComApartment apartment;  // a failure shows in the next call
+
+  ComPtr<IShellLinkW> link;
+  if (HRESULT hr = load_shell_link(shortcut_path, link); FAILED(hr)) return com_error("", hr);
+  ShortcutSpec spec;
+  spec.shortcut_path = shortcut_path;
+  auto target = read_text(kMaxPathUnits, [&](wchar_t* b, int n) { return link->GetPath(b, n, nullptr, 0); });
+  auto arguments = read_text(kMaxPathUnits, [&](wchar_t* b, int n) { return link->GetArguments(b, n); });
+  auto folder = read_text(kMaxPathUnits, [&](wchar_t* b, int n) { return link->GetWorkingDirectory(b, n); });
+  auto description = read_text(kMaxPathUnits, [&](wchar_t* b, int n) { return link->GetDescription(b, n); });
+  int icon_index = 0;
+  auto icon = read_text(kMaxPathUnits, [&](wchar_t* b, int n) { return link->GetIconLocation(b, n, &icon_index); });
+  int show = SW_SHOWNORMAL;
+  if (HRESULT hr = link->GetShowCmd(&show); FAILED(hr)) return com_error("", hr);
+  for (const auto* read : {&target, &arguments, &folder, &description, &icon}) {
+    if (!*read) return read->error();
+  }
+  spec.target = std::move(*target);
+  spec.arguments = unless_empty(std::move(*arguments));
+  spec.working_directory = unless_empty(std::move(*folder));
+  spec.description = unless_empty(std::move(*description));
+  if (!icon->empty()) spec.icon = ShortcutIcon{std::move(*icon), icon_index};
+  if (show != SW_SHOWNORMAL) spec.window_state = static_cast<WindowState>(show);
+  return spec;
 }
 
 }  // namespace pinwright

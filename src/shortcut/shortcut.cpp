@@ -202,22 +202,38 @@ Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& ex
               {{"path", spec.shortcut_path}, {"target", stored ? *stored : std::string()}, {"program", executable}});
 }
 
+// The file a shortcut is written to, and whether a shortcut of this program
+// is there already.
+struct ShortcutFile {
+  CreatedShortcut created;
+  bool ours = false;
+};
+
 // The file the shortcut named `name` is written to: the plain name unless
 // another program's shortcut has it, else the first of " (2)" to " (999)"
 // that is free or already this program's. When all of them are taken, the
 // plain name is overwritten after all.
-CreatedShortcut free_shortcut_file(const fs::path& folder, const std::string& name, const std::string& executable) {
+ShortcutFile free_shortcut_file(const fs::path& folder, const std::string& name, const std::string& executable) {
   const fs::path plain = folder / to_path(name + ".lnk");
-  if (slot_for(plain, executable) == Slot::Taken) {
+  const Slot plain_slot = slot_for(plain, executable);
+  if (plain_slot == Slot::Taken) {
     for (int number = 2; number <= kLastNumber; ++number) {
       std::string numbered = name + " (" + std::to_string(number) + ")";
       const fs::path candidate = folder / to_path(numbered + ".lnk");
       if (const Slot slot = slot_for(candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
-        return {std::move(numbered), path_text(candidate)};
+        return {{std::move(numbered), path_text(candidate)}, slot == Slot::Ours};
       }
     }
   }
-  return {name, path_text(plain)};
+  return {{name, path_text(plain)}, plain_slot == Slot::Ours};
+}
+
+// Whether the file at `wanted.shortcut_path` already says all that `wanted`
+// would write. Such a shortcut is not written again: its time stays, and
+// the Start menu gets no change to react to.
+bool already_written(const ShortcutSpec& wanted, const std::string& executable) {
+  const Result<ShortcutSpec> stored = read_shortcut_file(wanted.shortcut_path);
+  return stored && same_shortcut(*stored, wanted, names_program(stored->target, executable));
 }
 
 }  // namespace
@@ -245,8 +261,10 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request) {
   spec.icon = std::move(*icon);
   if (auto filled = fill_remaining_fields(request, spec); !filled) return filled.error();
 
-  CreatedShortcut created = free_shortcut_file(*folder, *name, request.executable);
+  ShortcutFile file = free_shortcut_file(*folder, *name, request.executable);
+  CreatedShortcut created = std::move(file.created);
   spec.shortcut_path = created.path;
+  if (file.ours && already_written(spec, request.executable)) return created;
   if (auto written = write_shortcut_file(spec); !written) {
     return write_failure(to_path(spec.shortcut_path), written.error().message);
   }

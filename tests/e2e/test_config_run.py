@@ -222,7 +222,8 @@ name = "Fine"
         + line("error", f"[Create Shortcut] {app}")
         + line(
             "warning",
-            f"[Shortcut not written] {tree.win('menu/Taken.lnk')}: IPersistFile::Save failed: Access denied. (0x80070005)",
+            f"[Shortcut not written] {tree.win('menu/Taken.lnk')}: cannot replace the shortcut file: "
+            "Access denied. (os error 5)",
         )
         + line("error", f"[Create Shortcut] {app}")
         + line("success", f"[Create Shortcut] Fine => {app}")
@@ -699,3 +700,23 @@ icon = "%CurDir%\\icons\\none.ico#4"
             icon,
         ), path
     assert shortcuts_in(tree.root) == sorted(Path(path).name for path, *_ in expected)
+
+
+def test_an_unchanged_shortcut_is_not_written_again(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    entry = '[[shortcut]]\nexec = "%CurDir%\\a\\app.exe"\ndest = "%CurDir%\\menu"\nname = "App"\nargs = "{}"\n'
+    first = run_config(pinwright, tree, entry.format("--one"))
+    link = tree.root / "menu" / "App.lnk"
+    written = link.stat().st_mtime_ns
+    os.utime(link, ns=(written - 10**9, written - 10**9))  # a second older, so any write shows
+    before = link.stat().st_mtime_ns
+    again = run_config(pinwright, tree, entry.format("--one"))
+    # The same lines as the first run; the file is left as it was.
+    assert (again.returncode, again.stdout) == (0, first.stdout)
+    assert link.stat().st_mtime_ns == before
+    changed = run_config(pinwright, tree, entry.format("--two"))
+    assert changed.stdout == first.stdout
+    assert link.stat().st_mtime_ns != before and read_lnk(link).arguments == "--two"
+    # Saved under a temporary name and moved over: nothing of it is left.
+    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == ["App.lnk"]
+    assert winpath(exe) in first.stdout

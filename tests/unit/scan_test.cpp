@@ -31,6 +31,16 @@ std::size_t listings_read_by_scan(const fs::path& target) {
   return folder_listings_read() - before;
 }
 
+// Removes what `make_program` made at the bottom of a chain and the chain
+// itself, one entry at a time: the standard library cannot remove a tree
+// deeper than MAX_PATH characters at once, but single files and folders in
+// their verbatim form ("\\?\C:\...") it can.
+void remove_chain(const fs::path& top, const fs::path& program_folder) {
+  const auto verbatim = [](const fs::path& path) { return fs::path(L"\\\\?\\") += fs::absolute(path); };
+  for (const char* file : {"program.exe", "settings.ini"}) fs::remove(verbatim(program_folder / file));
+  for (fs::path folder = program_folder; folder != top; folder = folder.parent_path()) fs::remove(verbatim(folder));
+}
+
 TEST(ScanCost, ADeepChainIsReadOnceAFolder) {
   TempFolder root;
   constexpr int kDepth = 150;  // well beyond what any cache of recent folders holds
@@ -39,6 +49,7 @@ TEST(ScanCost, ADeepChainIsReadOnceAFolder) {
   make_program(folder / "Program");
   // The chain, the program folder and its root climb: each listed once.
   EXPECT_LE(listings_read_by_scan(root.path()), std::size_t{kDepth} + 4);
+  remove_chain(root.path(), folder / "Program");
 }
 
 TEST(ScanCost, AWideCategoryIsReadOnceAFolder) {
