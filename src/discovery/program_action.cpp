@@ -79,7 +79,8 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
                        .entry = entry,
                        .settings = scan.config ? scan.config->template_ : Template{},
                        .use_filename = scan.switches.use_filename,
-                       .create_dir = scan.switches.create_dir});
+                       .create_dir = scan.switches.create_dir},
+                      scan.shortcut_files);
   if (!report_shortcut_outcome(created, path)) ++scan.failures.shortcuts;
 }
 

@@ -13,6 +13,7 @@
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
 #include "report/run_failures.h"
+#include "shortcut/shortcut_book.h"
 
 namespace pinwright {
 
@@ -37,6 +38,9 @@ struct ScanContext {
 
   // What failed so far.
   RunFailures failures;
+
+  // The shortcut files read and written so far.
+  ShortcutBook shortcut_files;
 
   const std::vector<Lnk>& shortcuts() const {
     static const std::vector<Lnk> kNone;

@@ -32,6 +32,7 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
   const Result<ConfigInfo> config = load_config_for_run(*cli.config);
   if (!config) return config.error();
   RunFailures failures;
+  ShortcutBook shortcut_files;
   if (cli.switches.install) run_configured_scripts(*config, cli.switches.install_parallel, failures);
   for (const auto& entry : config->shortcut) {
     // Unlike discovery's start, this one prints no line of its own.
@@ -41,7 +42,8 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
                                                              .entry = entry,
                                                              .settings = config->template_,
                                                              .use_filename = cli.switches.use_filename,
-                                                             .create_dir = false});
+                                                             .create_dir = false},
+                                                            shortcut_files);
     if (!report_shortcut_outcome(created, entry.exec)) ++failures.shortcuts;
   }
   return failures;

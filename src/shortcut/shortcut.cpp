@@ -93,11 +93,17 @@ bool names_program(const std::string& stored_target, const std::string& executab
 // a shortcut to the same program, another program's shortcut, or a file
 // whose target cannot be read.
 enum class Slot { Free, Ours, Taken, Unreadable };
-Slot slot_for(const fs::path& path, const std::string& executable) {
-  if (followed_kind(path) == FollowedKind::Missing) return Slot::Free;
-  const auto target = read_shortcut_target(path_text(path));
-  if (!target) return Slot::Unreadable;
-  return names_program(*target, executable) ? Slot::Ours : Slot::Taken;
+Slot slot_for(ShortcutBook& book, const fs::path& path, const std::string& executable) {
+  const ShortcutBook::Stored& stored = book.stored_at(path);
+  switch (stored.kind) {
+    case ShortcutBook::Stored::Kind::Missing:
+      return Slot::Free;
+    case ShortcutBook::Stored::Kind::Unreadable:
+      return Slot::Unreadable;
+    case ShortcutBook::Stored::Kind::Shortcut:
+      break;
+  }
+  return names_program(stored.target, executable) ? Slot::Ours : Slot::Taken;
 }
 
 // The folder the shortcut goes into, created when it is missing: the
@@ -193,11 +199,15 @@ Result<void> fill_remaining_fields(const ShortcutRequest& request, ShortcutSpec&
 // cut off (a path longer than the shell takes) or turned into another code
 // page. Such a shortcut would start nothing, and on the next run it would
 // count as another program's. It is removed again, and the user learns why.
-Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& executable) {
+Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& executable, ShortcutBook& book) {
   const Result<std::string> stored = read_shortcut_target(spec.shortcut_path);
-  if (stored && names_program(*stored, executable)) return {};
+  if (stored && names_program(*stored, executable)) {
+    book.wrote(to_path(spec.shortcut_path), *stored);
+    return {};
+  }
   std::error_code ignored;
   fs::remove(to_path(spec.shortcut_path), ignored);
+  book.removed(to_path(spec.shortcut_path));
   return warn("shortcut.target_not_kept",
               {{"path", spec.shortcut_path}, {"target", stored ? *stored : std::string()}, {"program", executable}});
 }
@@ -213,14 +223,15 @@ struct ShortcutFile {
 // another program's shortcut has it, else the first of " (2)" to " (999)"
 // that is free or already this program's. When all of them are taken, the
 // plain name is overwritten after all.
-ShortcutFile free_shortcut_file(const fs::path& folder, const std::string& name, const std::string& executable) {
+ShortcutFile free_shortcut_file(ShortcutBook& book, const fs::path& folder, const std::string& name,
+                                const std::string& executable) {
   const fs::path plain = folder / to_path(name + ".lnk");
-  const Slot plain_slot = slot_for(plain, executable);
+  const Slot plain_slot = slot_for(book, plain, executable);
   if (plain_slot == Slot::Taken) {
     for (int number = 2; number <= kLastNumber; ++number) {
       std::string numbered = name + " (" + std::to_string(number) + ")";
       const fs::path candidate = folder / to_path(numbered + ".lnk");
-      if (const Slot slot = slot_for(candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
+      if (const Slot slot = slot_for(book, candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
         return {{std::move(numbered), path_text(candidate)}, slot == Slot::Ours};
       }
     }
@@ -247,7 +258,7 @@ bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::
   return created.ok();
 }
 
-Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request) {
+Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book) {
   if (!file_exists(request.executable)) return warn("file.not_found", {{"path", request.executable}});
   const Result<fs::path> folder = destination_folder(request);
   if (!folder) return folder.error();
@@ -261,14 +272,14 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request) {
   spec.icon = std::move(*icon);
   if (auto filled = fill_remaining_fields(request, spec); !filled) return filled.error();
 
-  ShortcutFile file = free_shortcut_file(*folder, *name, request.executable);
+  ShortcutFile file = free_shortcut_file(book, *folder, *name, request.executable);
   CreatedShortcut created = std::move(file.created);
   spec.shortcut_path = created.path;
   if (file.ours && already_written(spec, request.executable)) return created;
   if (auto written = write_shortcut_file(spec); !written) {
     return write_failure(to_path(spec.shortcut_path), written.error().message);
   }
-  if (auto kept = check_stored_target(spec, request.executable); !kept) return kept.error();
+  if (auto kept = check_stored_target(spec, request.executable, book); !kept) return kept.error();
   return created;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "shortcut/shortcut_book.h"
 #include "utils/result.h"
 
 namespace pinwright {
@@ -30,7 +31,8 @@ struct ShortcutRequest {
 // has it, and writes it. Reports its own warnings (missing file, no
 // destination, invalid name, icon not found, why it could not be written);
 // the caller reports success or failure.
-Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request);
+// `book` remembers for the run which shortcut files were read and written.
+Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book);
 
 // Prints the Success line with the shortcut's name, or the Error line, for
 // the shortcut of `executable`; true for the first.
