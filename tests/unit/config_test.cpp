@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "config/path_variables.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
 
@@ -185,6 +186,27 @@ TEST(ConfigDecode, FailuresRejectTheWholeFile) {
       "# \xC0\xAF overlong",
   };
   for (const auto text : cases) EXPECT_FALSE(decode(text).config.ok()) << text;
+}
+
+// toml++ 3.3.0, as Debian ships it, reaches an unreachable case when it asks
+// whether U+00A1-U+0499, U+2C5E-U+3057 or U+FB26-U+FEFE is white space; the
+// build carries the fix (cmake/patches), without which the sanitizer build
+// stops here. Outside strings each such character is a plain syntax error,
+// inside one it is ordinary text.
+TEST(ConfigDecode, NonAsciiCharactersOutsideStringsAreSyntaxErrors) {
+  const char32_t characters[] = {
+      0x00A0, 0x00A1, 0x0300, 0x0499, 0x2C5E, 0x2FFF, 0x3000, 0x3001, 0x3057, 0xFB26, 0xFEFE,
+  };
+  for (const char32_t c : characters) {
+    const std::string character = from_code_points(std::u32string(1, c));
+    for (const std::string& text :
+         {character, "a = " + character, "a = 1 " + character, "a." + character + " = 1", "[a." + character + "]"}) {
+      const ConfigDecoding decoded = decode(text);
+      ASSERT_FALSE(decoded.config.ok()) << text;
+      EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
+    }
+    EXPECT_EQ(load("[template]\ncomment = \"" + character + "\"").template_.comment, character);
+  }
 }
 
 TEST(ConfigShortcuts, TableAndArrayForms) {
