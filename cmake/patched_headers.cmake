@@ -8,8 +8,8 @@ find_program(PINWRIGHT_PATCH_PROGRAM patch NO_CMAKE_FIND_ROOT_PATH)
 # the copy. The copy is remade only when the patch or one of the library's
 # files changed since it was made, so that configuring again does not
 # rebuild everything that includes the library. A patch that does not apply
-# fails the configure: the library is then not the version the fix was made
-# for.
+# to a library without the fix fails the configure: that library is not the
+# version the fix was made for.
 function(pinwright_copy_patched_headers source destination patch_file)
   if(NOT PINWRIGHT_PATCH_PROGRAM)
     message(FATAL_ERROR "patch not found; install it (Debian: see scripts/setup-debian.sh)")
@@ -44,11 +44,19 @@ function(pinwright_copy_patched_headers source destination patch_file)
   file(COPY ${source}/ DESTINATION ${destination})
 
   # A dry run first, so that a patch of several parts never half applies.
-  set(patch ${PINWRIGHT_PATCH_PROGRAM} --batch --forward --strip=1 --directory=${destination} --input=${patch_file})
-  execute_process(COMMAND ${patch} --dry-run RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(patch ${PINWRIGHT_PATCH_PROGRAM} --batch --strip=1 --directory=${destination} --input=${patch_file})
+  execute_process(COMMAND ${patch} --forward --dry-run RESULT_VARIABLE failed OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
   if(NOT failed)
-    execute_process(COMMAND ${patch} --quiet --no-backup-if-mismatch RESULT_VARIABLE failed OUTPUT_VARIABLE output
-                    ERROR_VARIABLE output)
+    execute_process(COMMAND ${patch} --forward --quiet --no-backup-if-mismatch RESULT_VARIABLE failed
+                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  else()
+    # A later release of the library that carries the same fix needs none.
+    execute_process(COMMAND ${patch} --reverse --dry-run RESULT_VARIABLE not_in OUTPUT_QUIET ERROR_QUIET)
+    if(NOT not_in)
+      message(STATUS "${source} already has the fix of ${patch_file}")
+      set(failed FALSE)
+    endif()
   endif()
   if(failed)
     file(REMOVE_RECURSE ${destination})
