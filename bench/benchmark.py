@@ -12,6 +12,7 @@ and reports their times, the ratio, and Pinwright's peak memory.
 Usage: scripts/dev build, then  bench/benchmark.py [N ...]   (default 200 2000)
 """
 
+import contextlib
 import os
 import shutil
 import statistics
@@ -24,6 +25,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 BUILD = ROOT / "build" / "windows"
 FIXTURES = BUILD / "fixtures"
+PREFIX = ROOT / "build" / "wineprefix"
 PROGRAMS_PER_CATEGORY = 20
 RUNS = 3
 
@@ -66,15 +68,25 @@ def measure(command, env):
     return statistics.median(r[0] for r in results), max(r[1] for r in results), results[0][2]
 
 
-def main():
-    sizes = [int(n) for n in sys.argv[1:]] or [200, 2000]
-    prefix = ROOT / "build" / "wineprefix"
-    env = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+@contextlib.contextmanager
+def wine_session():
+    """The environment for runs under the build's Wine prefix, with one
+    persistent wineserver for the whole session."""
+    env = dict(os.environ, WINEPREFIX=str(PREFIX), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     server = subprocess.Popen(["wineserver", "-p"], env=env, start_new_session=True,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    rows = []
     try:
+        yield env
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env)
+        server.wait()
+
+
+def main():
+    sizes = [int(n) for n in sys.argv[1:]] or [200, 2000]
+    rows = []
+    with wine_session() as env:
         for n in sizes:
             work = Path(tempfile.mkdtemp(prefix=f"pinwright-bench-{n}-"))
             try:
@@ -88,9 +100,6 @@ def main():
                 rows.append((n, list_time, base_time, list_time / base_time, list_memory, base_memory))
             finally:
                 shutil.rmtree(work)
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env)
-        server.wait()
 
     print(f"{'N':>6} {'--list s':>9} {'baseline s':>11} {'ratio':>6} {'peak KiB':>9} {'baseline KiB':>13}")
     for n, list_time, base_time, ratio, memory, base_memory in rows:

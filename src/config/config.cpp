@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "config/config_toml.h"
 #include "utils/text.h"
@@ -24,6 +27,139 @@ bool line_declares_escape(std::string_view line) {
   }
   return contains(squeezed, kEscapeDeclaration);
 }
+
+// A pass over TOML text that follows how deep each value sits (see
+// kMaxConfigNesting) without parsing it. It knows strings, comments, table
+// headers and where keys are expected; for the rest it trusts the text to be
+// TOML. On text that is not, the count may be off, but the TOML reader then
+// rejects the text anyway.
+class NestingScan {
+ public:
+  explicit NestingScan(std::string_view text) : text_(text) {}
+
+  // The line (from 1) on which a value first sits deeper than `limit`.
+  std::optional<std::size_t> first_line_deeper_than(std::size_t limit) {
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '"' || c == '\'') {
+        skip_string();
+        continue;
+      }
+      if (c == '#') {
+        pos_ = std::min(text_.find('\n', pos_), text_.size());
+        continue;
+      }
+      ++pos_;
+      if (c == '\n') {
+        ++line_;
+        // A line break ends a top-level key-value pair; inside an array it
+        // is only space.
+        if (open_.empty()) expect_key();
+      } else if (expecting_key_) {
+        if (c == '[' && open_.empty()) {
+          if (header_parts() > limit) return line_;
+        } else if (c == '.') {
+          ++key_parts_;
+        } else if (c == '=') {
+          value_depth_ = (open_.empty() ? table_depth_ : open_.back().depth) + key_parts_;
+          if (value_depth_ > limit) return line_;
+          expecting_key_ = false;
+        } else if (c == '}') {
+          close();
+        }
+      } else if (c == '[') {
+        if (++value_depth_ > limit) return line_;
+        open_.push_back({true, value_depth_});
+      } else if (c == '{') {
+        open_.push_back({false, value_depth_});
+        expect_key();
+      } else if (c == ']' || c == '}') {
+        close();
+      } else if (c == ',' && !open_.empty()) {
+        if (open_.back().array) {
+          value_depth_ = open_.back().depth;
+        } else {
+          expect_key();
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // An inline array (`depth` is that of its items) or inline table (`depth`
+  // is that of the key holding it).
+  struct Open {
+    bool array;
+    std::size_t depth;
+  };
+
+  void expect_key() {
+    expecting_key_ = true;
+    key_parts_ = 1;
+  }
+
+  // After a closing bracket the enclosing array or table goes on.
+  void close() {
+    if (!open_.empty()) open_.pop_back();
+    expecting_key_ = false;
+    if (!open_.empty() && open_.back().array) value_depth_ = open_.back().depth;
+  }
+
+  // Reads a table header after its first bracket up to its closing one and
+  // returns its number of key parts, which the keys below it build on.
+  std::size_t header_parts() {
+    table_depth_ = 1;
+    while (pos_ < text_.size() && text_[pos_] != ']' && text_[pos_] != '\n') {
+      const char c = text_[pos_];
+      if (c == '"' || c == '\'') {
+        skip_string();
+        continue;
+      }
+      if (c == '.') ++table_depth_;
+      ++pos_;
+    }
+    return table_depth_;
+  }
+
+  // Moves past the string that starts at the current position. A
+  // single-line string left open ends with its line, where the TOML reader
+  // stops too. A multi-line string ends at the first closing triple quote,
+  // and up to two more quotes right after it still belong to it.
+  void skip_string() {
+    const char quote = text_[pos_];
+    const bool escapes = quote == '"';
+    const std::string triple(3, quote);
+    const bool multi_line = text_.substr(pos_, 3) == triple;
+    std::size_t i = pos_ + (multi_line ? 3 : 1);
+    while (i < text_.size()) {
+      if (escapes && text_[i] == '\\') {
+        i += 2;
+      } else if (multi_line && text_.substr(i, 3) == triple) {
+        i += 3;
+        for (int extra = 0; extra < 2 && i < text_.size() && text_[i] == quote; ++extra) ++i;
+        break;
+      } else if (!multi_line && (text_[i] == quote || text_[i] == '\n')) {
+        if (text_[i] == quote) ++i;
+        break;
+      } else {
+        ++i;
+      }
+    }
+    i = std::min(i, text_.size());
+    line_ += static_cast<std::size_t>(std::count(text_.begin() + pos_, text_.begin() + i, '\n'));
+    pos_ = i;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+  std::vector<Open> open_;
+  bool expecting_key_ = true;
+  std::size_t key_parts_ = 1;    // of the key being read
+  std::size_t table_depth_ = 0;  // the key parts of the last table header
+  std::size_t value_depth_ = 0;
+};
 
 // The tables that start the merge; the others only take part in it.
 bool merge_requested(const ConfigInfo& config) {
@@ -108,7 +244,13 @@ ConfigDecoding decode_config(std::string_view text, const PathExpander& expand) 
 
   std::string_view body = text;
   if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) body.remove_prefix(kByteOrderMark.size());
-  Result<ConfigInfo> config = parse_config_toml(escape_mode ? std::string(body) : double_quoted_backslashes(body));
+  const std::string toml = escape_mode ? std::string(body) : double_quoted_backslashes(body);
+  if (const auto line = NestingScan(toml).first_line_deeper_than(kMaxConfigNesting)) {
+    return {make_error("nesting deeper than " + std::to_string(kMaxConfigNesting) + " levels at line " +
+                       std::to_string(*line)),
+            escape_mode};
+  }
+  Result<ConfigInfo> config = parse_config_toml(toml);
   if (!config) return {std::move(config), escape_mode};
 
   if (merge_requested(*config)) merge_field_tables(*config);

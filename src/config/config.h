@@ -112,6 +112,13 @@ bool escape_mode_declared(std::string_view text);
 // kinds.
 std::string double_quoted_backslashes(std::string_view text);
 
+// The deepest nesting a configuration may have. The depth of a value is the
+// number of key parts on the way to it (those of its table's header, then
+// those of each dotted key) plus the number of arrays around it. The TOML
+// reader recurses once per level, so a bound keeps any file from exhausting
+// the stack; real configurations stay within a handful of levels.
+inline constexpr std::size_t kMaxConfigNesting = 100;
+
 // The outcome of decoding a configuration file's text. `escape_mode` tells
 // whether the text declared escape mode, also when decoding then failed.
 struct ConfigDecoding {
@@ -120,7 +127,8 @@ struct ConfigDecoding {
 };
 
 // Decodes the bytes of a configuration file: checks that they are UTF-8,
-// rewrites backslashes unless escape mode is declared, decodes the TOML,
+// rewrites backslashes unless escape mode is declared, refuses nesting
+// deeper than kMaxConfigNesting (naming the line), decodes the TOML,
 // merges the per-program tables into `shortcut` and passes every string
 // value through `expand` once. On failure the Error describes the fault for
 // the developer; no part of the record is returned.

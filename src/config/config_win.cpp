@@ -47,8 +47,10 @@ ConfigDecoding load_config(const std::string& path) {
   Result<std::string> bytes = read_whole_file(path);
   if (!bytes) return {bytes.error(), false};
 
-  const std::optional<std::string> context = path;
-  return decode_config(*bytes, [&](std::string_view text) { return expand_path_variables(text, context); });
+  // One variable table for every string of the file: building it asks the
+  // shell for each known folder.
+  const PathVariables variables(build_variable_table(path));
+  return decode_config(*bytes, [&](std::string_view text) { return variables.expand(text); });
 }
 
 }  // namespace pinwright

@@ -540,6 +540,8 @@ def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
         b"score_ratio = \"high\"\n",
         b"[[shortcut]]\nname = \"no exec\"\n",  # an entry without exec
         b"shortcut = [[]]\n",
+        # a key so deep that reading it would exhaust the stack
+        pytest.param(b"a" + b".a" * 33000 + b" = 1\n", id="deep-dotted-key"),
     ],
 )
 def test_configuration_that_cannot_be_loaded(pinwright, tree, content):

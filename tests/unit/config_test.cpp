@@ -7,6 +7,7 @@
 #include "config/path_variables.h"
 #include "template/template.h"
 #include "template/template_context.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
 
@@ -220,6 +221,90 @@ TEST(ConfigDecode, FailuresRejectTheWholeFile) {
       "# \xC0\xAF overlong",
   };
   for (const auto text : cases) EXPECT_FALSE(decode(text).config.ok()) << text;
+}
+
+// toml++ 3.3.0, as Debian ships it, reaches an unreachable case when it asks
+// whether U+00A1-U+0499, U+2C5E-U+3057 or U+FB26-U+FEFE is white space; the
+// build carries the fix (cmake/patches), without which the sanitizer build
+// stops here. Outside strings each such character is a plain syntax error,
+// inside one it is ordinary text.
+TEST(ConfigDecode, NonAsciiCharactersOutsideStringsAreSyntaxErrors) {
+  const char32_t characters[] = {
+      0x00A0, 0x00A1, 0x0300, 0x0499, 0x2C5E, 0x2FFF, 0x3000, 0x3001, 0x3057, 0xFB26, 0xFEFE,
+  };
+  for (const char32_t c : characters) {
+    const std::string character = from_code_points(std::u32string(1, c));
+    for (const std::string& text :
+         {character, "a = " + character, "a = 1 " + character, "a." + character + " = 1", "[a." + character + "]"}) {
+      const ConfigDecoding decoded = decode(text);
+      ASSERT_FALSE(decoded.config.ok()) << text;
+      EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
+    }
+    EXPECT_EQ(load("[template]\ncomment = \"" + character + "\"").template_.comment, character);
+  }
+}
+
+// `text` `count` times over.
+std::string repeated(std::string_view text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// A dotted key of `parts` parts: a.a.a.
+std::string dotted(int parts) { return "a" + repeated(".a", parts - 1); }
+
+TEST(ConfigNesting, DeeperThanTheLimitIsRefusedWithItsLine) {
+  struct Case {
+    std::string text;
+    int line;  // where the limit is passed; 0 when the text is within it
+  };
+  const Case cases[] = {
+      {dotted(100) + " = 1", 0},
+      {dotted(101) + " = 1", 1},
+      {"x = 1\n" + dotted(33000) + " = 1", 2},
+      {"[" + dotted(100) + "]", 0},
+      {"[" + dotted(101) + "]", 1},
+      {"[[" + dotted(101) + "]]", 1},
+      {"[" + dotted(60) + "]\n" + dotted(40) + " = 1", 0},
+      {"[" + dotted(60) + "]\n" + dotted(41) + " = 1", 2},
+      {"[" + dotted(60) + "]\n[b]\n" + dotted(41) + " = 1", 0},
+      {"a = " + repeated("[", 99) + repeated("]", 99), 0},
+      {"a = " + repeated("[", 100) + repeated("]", 100), 1},
+      {"a = " + repeated("[\n", 100) + repeated("]\n", 100), 100},
+      {"x = [" + repeated("[1], ", 200) + "]\n" + dotted(100) + " = 1", 0},
+      {"a = " + repeated("{b = ", 99) + "1" + repeated("}", 99), 0},
+      {"a = " + repeated("{b = ", 100) + "1" + repeated("}", 100), 1},
+      {"a = " + repeated("{b.c = ", 50) + "1" + repeated("}", 50), 1},
+      {"a = " + repeated("[{b = ", 50) + "1" + repeated("}]", 50), 1},
+      {"a = [{b = 1}, {c = {}}, " + repeated("{d = 1}, ", 200) + "]", 0},
+      {"x = 1.5\nb = 1979-05-27T07:32:00.999Z\nc = [1.5, 2.5]\n" + dotted(100) + " = 1", 0},
+      // Dots and brackets inside strings and comments are not nesting.
+      {"\"" + dotted(300) + "\" = 1", 0},
+      {"'" + dotted(300) + "'." + dotted(99) + " = 1", 0},
+      {"'" + dotted(300) + "'." + dotted(100) + " = 1", 1},
+      {"[\"" + dotted(300) + "\"]\n" + dotted(99) + " = 1", 0},
+      {"s = \"" + dotted(300) + repeated("[{", 300) + "\"", 0},
+      {"s = '" + repeated("[", 300) + "'", 0},
+      {"# " + dotted(300) + " = " + repeated("[", 300) + "\ns = 1", 0},
+      {"x = [ # " + repeated("[", 300) + "\n  1, # ]]]\n  \"]]\",\n]\n" + dotted(100) + " = 1", 0},
+      {"s = \"\"\"\n" + dotted(300) + " = \"" + repeated("[", 300) + "\n\"\"\"\n" + dotted(101) + " = 1", 4},
+      {"s = '''\n'" + dotted(300) + "''''\n" + dotted(101) + " = 1", 3},
+      {"s = [\"\"\"x\"\"\"\", 1]\n" + dotted(101) + " = 1", 2},
+      {"s = ['''x'''', 1]\n" + dotted(101) + " = 1", 2},
+      {"enable_escape = true\ns = \"\\\"" + repeated("[", 300) + "\"\n" + dotted(101) + " = 1", 3},
+  };
+  for (const Case& c : cases) {
+    const ConfigDecoding decoded = decode(c.text);
+    const std::string shown = c.text.substr(0, 120);
+    if (c.line == 0) {
+      EXPECT_TRUE(decoded.config.ok()) << shown << "\n" << (decoded.config ? "" : decoded.config.error().message);
+    } else {
+      ASSERT_FALSE(decoded.config.ok()) << shown;
+      EXPECT_EQ(decoded.config.error().message, "nesting deeper than 100 levels at line " + std::to_string(c.line))
+          << shown;
+    }
+  }
 }
 
 TEST(ConfigShortcuts, TableAndArrayForms) {

@@ -30,7 +30,12 @@ TEST(ExpandWithTable, Cases) {
       {"", ""},
       {"no references", "no references"},
   };
-  for (const auto& c : cases) EXPECT_EQ(expand_with_table(c.text, table), c.expected) << c.text;
+  // One indexed table serves every string alike.
+  const PathVariables variables(table);
+  for (const auto& c : cases) {
+    EXPECT_EQ(expand_with_table(c.text, table), c.expected) << c.text;
+    EXPECT_EQ(variables.expand(c.text), c.expected) << c.text;
+  }
 }
 
 TEST(ExpandWithTable, FirstOfTwoNamesDifferingInCaseWins) {
@@ -40,6 +45,7 @@ TEST(ExpandWithTable, FirstOfTwoNamesDifferingInCaseWins) {
   add_variable(table, "Path", "ignored");
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(expand_with_table("%path%", table), "first");
+  EXPECT_EQ(PathVariables(table).expand("%PATH%"), "first");
 }
 
 TEST(DriveOf, TakesTwoBytesWithoutSplittingACharacter) {
