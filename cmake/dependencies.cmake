@@ -40,6 +40,6 @@ function(pinwright_header_library target header dir)
 endfunction()
 
 pinwright_header_library(pinwright_cli11 CLI/CLI.hpp CLI)
-# toml++ 3.3.0 reaches an unreachable case on some non-ASCII characters.
+# toml++ 3.3.0 takes two things for impossible that a file can do (see the patch).
 pinwright_header_library(pinwright_tomlplusplus toml++/toml.h toml++
-                         ${CMAKE_CURRENT_LIST_DIR}/patches/tomlplusplus-non-ascii-whitespace.patch)
+                         ${CMAKE_CURRENT_LIST_DIR}/patches/tomlplusplus-3.3.0.patch)

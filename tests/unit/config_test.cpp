@@ -234,13 +234,22 @@ TEST(ConfigDecode, NonAsciiCharactersOutsideStringsAreSyntaxErrors) {
   };
   for (const char32_t c : characters) {
     const std::string character = from_code_points(std::u32string(1, c));
-    for (const std::string& text :
-         {character, "a = " + character, "a = 1 " + character, "a." + character + " = 1", "[a." + character + "]"}) {
+    for (const std::string& text : {character, "a = " + character, "a = 1 " + character, "a." + character + " = 1",
+                                    "[a." + character + "]", "[" + character + "]"}) {
       const ConfigDecoding decoded = decode(text);
       ASSERT_FALSE(decoded.config.ok()) << text;
       EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
     }
     EXPECT_EQ(load("[template]\ncomment = \"" + character + "\"").template_.comment, character);
+  }
+}
+
+TEST(ConfigDecode, TableHeadersThatStartWithNoKeyAreSyntaxErrors) {
+  // The TOML reader once asserted that a key always starts as one can.
+  for (const char* text : {"[=a]\n", "[[[a]]\n", "[ *x ]\n", "[]\n", "[[]]\n", "[.a]\n", "a.=1\n"}) {
+    const ConfigDecoding decoded = decode(text);
+    ASSERT_FALSE(decoded.config.ok()) << text;
+    EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
   }
 }
 
