@@ -14,6 +14,7 @@ struct RunSwitches {
   bool list = false;              // only list the programs
   bool use_filename = false;      // name shortcuts after the file stem
   bool start = false;             // start every program found
+  bool dry_run = false;           // say what would be done, do nothing
 
   bool operator==(const RunSwitches&) const = default;
 };

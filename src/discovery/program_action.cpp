@@ -25,7 +25,12 @@ bool start_or_warn(const std::filesystem::path& program, const std::filesystem::
 
 }  // namespace
 
-bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel) {
+bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel,
+                        bool dry_run) {
+  if (dry_run) {
+    report(Level::Info, "plan.run_script", {{"path", path_text(script)}});
+    return true;
+  }
   report(Level::Info, "shortcut.run_install", {{"path", path_text(script)}});
   return start_or_warn(script, folder, parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
 }
@@ -38,16 +43,22 @@ void run_install_scripts(ScanContext& scan, const std::filesystem::path& root) {
   for (const auto& entry : *listing) {
     if (entry.is_real_directory()) continue;
     if (!is_install_script(path_text(entry.path.filename()), path_text(entry.path), patterns)) continue;
-    if (!run_install_script(entry.path, root, scan.switches.install_parallel)) ++scan.failures.scripts;
+    if (!run_install_script(entry.path, root, scan.switches.install_parallel, scan.switches.dry_run)) {
+      ++scan.failures.scripts;
+    }
   }
 }
 
-bool start_program(const std::filesystem::path& executable) {
-  report(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
-  return start_quietly(executable);
+bool start_program(const std::filesystem::path& executable, bool dry_run) {
+  if (!dry_run) report(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
+  return start_quietly(executable, dry_run);
 }
 
-bool start_quietly(const std::filesystem::path& executable) {
+bool start_quietly(const std::filesystem::path& executable, bool dry_run) {
+  if (dry_run) {
+    report(Level::Info, "plan.start", {{"path", path_text(executable)}});
+    return true;
+  }
   return start_or_warn(executable, executable.parent_path(), ProcessMode::Detached);
 }
 
@@ -66,7 +77,7 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
 
   const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
   if (scan.switches.start) {
-    if (!start_program(executable)) ++scan.failures.starts;
+    if (!start_program(executable, scan.switches.dry_run)) ++scan.failures.starts;
     // Without a shortcut folder, only an entry with its own destination
     // still gets a shortcut.
     if (!scan.shortcut_folder && !(entry && entry->dest)) return;
@@ -79,9 +90,10 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
                        .entry = entry,
                        .settings = scan.config ? scan.config->template_ : Template{},
                        .use_filename = scan.switches.use_filename,
-                       .create_dir = scan.switches.create_dir},
+                       .create_dir = scan.switches.create_dir,
+                       .dry_run = scan.switches.dry_run},
                       scan.shortcut_files);
-  if (!report_shortcut_outcome(created, path)) ++scan.failures.shortcuts;
+  if (!report_shortcut_outcome(created, path, scan.switches.dry_run)) ++scan.failures.shortcuts;
 }
 
 }  // namespace pinwright

@@ -12,7 +12,9 @@ namespace pinwright {
 // waiting for its end with its output thrown away, or, with `parallel`,
 // sharing this console and not waiting. A script that cannot be started
 // prints a Warning with the system's reason, and the result is false.
-bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel);
+// In a dry run it only prints the line of what it would do.
+bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel,
+                        bool dry_run);
 
 // Runs the install scripts in `root` (not in its sub-folders), one after
 // another or, with the scan's install_parallel flag, all at once.
@@ -20,11 +22,11 @@ void run_install_scripts(ScanContext& scan, const std::filesystem::path& root);
 
 // Prints the Info line for `executable` and starts it in its own folder,
 // without waiting for it.
-bool start_program(const std::filesystem::path& executable);
+bool start_program(const std::filesystem::path& executable, bool dry_run);
 
 // Starts `executable` the same way without a line of its own. Either start
 // that fails prints a Warning with the system's reason, and gives false.
-bool start_quietly(const std::filesystem::path& executable);
+bool start_quietly(const std::filesystem::path& executable, bool dry_run);
 
 // Whether the executable `file` is named like a device (COM1.exe): Windows
 // would open the device for its path, which can block for ever, and could

@@ -12,7 +12,7 @@ namespace pinwright {
 namespace {
 
 // The install scripts that the configuration lists, in its order.
-void run_configured_scripts(const ConfigInfo& config, bool parallel, RunFailures& failures) {
+void run_configured_scripts(const ConfigInfo& config, const RunSwitches& switches, RunFailures& failures) {
   for (const auto& script : config.scripts) {
     const std::filesystem::path path = to_path(script);
     if (followed_kind(path) == FollowedKind::Missing) {
@@ -20,7 +20,7 @@ void run_configured_scripts(const ConfigInfo& config, bool parallel, RunFailures
       ++failures.scripts;
       continue;
     }
-    if (!run_install_script(path, path.parent_path(), parallel)) ++failures.scripts;
+    if (!run_install_script(path, path.parent_path(), switches.install_parallel, switches.dry_run)) ++failures.scripts;
   }
 }
 
@@ -33,18 +33,19 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
   if (!config) return config.error();
   RunFailures failures;
   ShortcutBook shortcut_files;
-  if (cli.switches.install) run_configured_scripts(*config, cli.switches.install_parallel, failures);
+  if (cli.switches.install) run_configured_scripts(*config, cli.switches, failures);
   for (const auto& entry : config->shortcut) {
     // Unlike discovery's start, this one prints no line of its own.
-    if (cli.switches.start && !start_quietly(to_path(entry.exec))) ++failures.starts;
+    if (cli.switches.start && !start_quietly(to_path(entry.exec), cli.switches.dry_run)) ++failures.starts;
     const Result<CreatedShortcut> created = create_shortcut({.executable = entry.exec,
                                                              .shortcut_folder = std::nullopt,
                                                              .entry = entry,
                                                              .settings = config->template_,
                                                              .use_filename = cli.switches.use_filename,
-                                                             .create_dir = false},
+                                                             .create_dir = false,
+                                                             .dry_run = cli.switches.dry_run},
                                                             shortcut_files);
-    if (!report_shortcut_outcome(created, entry.exec)) ++failures.shortcuts;
+    if (!report_shortcut_outcome(created, entry.exec, cli.switches.dry_run)) ++failures.shortcuts;
   }
   return failures;
 }

@@ -77,6 +77,21 @@ std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::p
   return std::nullopt;
 }
 
+// The line of a dry run for what would become of a shortcut.
+std::string_view plan_key(ShortcutAction action) {
+  switch (action) {
+    case ShortcutAction::Created:
+      return "plan.create";
+    case ShortcutAction::Numbered:
+      return "plan.number";
+    case ShortcutAction::Updated:
+      return "plan.update";
+    case ShortcutAction::Unchanged:
+      return "plan.unchanged";
+  }
+  return "plan.create";
+}
+
 // Whether a target the shell stored names `executable`: letter case aside,
 // as given or as an absolute path (the shell stores a relative program as
 // an absolute path; without this, every run with a relative `exec` would add
@@ -131,7 +146,7 @@ Result<fs::path> destination_folder(const ShortcutRequest& request) {
     if (!error && home.has_filename()) folder /= home.filename();
   }
   // An empty destination is the working folder itself: nothing to create.
-  if (std::error_code error; !folder.empty() && !fs::is_directory(folder, error)) {
+  if (std::error_code error; !request.dry_run && !folder.empty() && !fs::is_directory(folder, error)) {
     fs::create_directories(folder, error);
     if (error) return write_failure(folder, error.message());
   }
@@ -249,8 +264,10 @@ bool already_written(const ShortcutSpec& wanted, const std::string& executable) 
 
 }  // namespace
 
-bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable) {
-  if (created) {
+bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable, bool dry_run) {
+  if (created && dry_run) {
+    report(Level::Info, plan_key(created->action), {{"name", created->name}, {"path", executable}});
+  } else if (created) {
     report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", executable}});
   } else {
     report(Level::Error, "shortcut.create_failed", {{"path", executable}});
@@ -275,7 +292,12 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   ShortcutFile file = free_shortcut_file(book, *folder, *name, request.executable);
   CreatedShortcut created = std::move(file.created);
   spec.shortcut_path = created.path;
-  if (file.ours && already_written(spec, request.executable)) return created;
+  if (file.ours) {
+    created.action = already_written(spec, request.executable) ? ShortcutAction::Unchanged : ShortcutAction::Updated;
+  } else if (created.name != *name) {
+    created.action = ShortcutAction::Numbered;
+  }
+  if (created.action == ShortcutAction::Unchanged || request.dry_run) return created;
   if (auto written = write_shortcut_file(spec); !written) {
     return write_failure(to_path(spec.shortcut_path), written.error().message);
   }

@@ -11,9 +11,18 @@
 
 namespace pinwright {
 
+// What became of a shortcut, or would in a dry run.
+enum class ShortcutAction {
+  Created,    // a new file under the plain name
+  Numbered,   // a new file under a numbered name, "Name (2)"
+  Updated,    // this program's own shortcut, written again with new fields
+  Unchanged,  // this program's own shortcut already said it all
+};
+
 struct CreatedShortcut {
   std::string name;  // the final name, with " (2)" and the like
   std::string path;  // the .lnk file written
+  ShortcutAction action = ShortcutAction::Created;
 };
 
 // What one shortcut is made from.
@@ -24,6 +33,7 @@ struct ShortcutRequest {
   Template settings;                           // the configuration's `template` table
   bool use_filename = false;                   // name it after the file stem
   bool create_dir = false;                     // in a sub-folder named after the program's
+  bool dry_run = false;                        // decide everything, write nothing
 };
 
 // Decides destination, name, icon and the other fields of the shortcut for
@@ -34,8 +44,9 @@ struct ShortcutRequest {
 // `book` remembers for the run which shortcut files were read and written.
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book);
 
-// Prints the Success line with the shortcut's name, or the Error line, for
-// the shortcut of `executable`; true for the first.
-bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable);
+// Prints the Success line with the shortcut's name (in a dry run, the line
+// of what would be done), or the Error line, for the shortcut of
+// `executable`; true for the first.
+bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable, bool dry_run);
 
 }  // namespace pinwright

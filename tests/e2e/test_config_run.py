@@ -722,3 +722,18 @@ def test_an_unchanged_shortcut_is_not_written_again(pinwright, tree):
     # Saved under a temporary name and moved over: nothing of it is left.
     assert sorted(p.name for p in (tree.root / "menu").iterdir()) == ["App.lnk"]
     assert winpath(exe) in first.stdout
+
+
+def test_a_dry_run_of_the_configuration_changes_nothing(pinwright, tree):
+    exe = tree.exe("a/app.exe")
+    tree.file("s/setup.cmd", "@echo ran> ran.txt\r\n")
+    config = ('scripts = ["%CurDir%\\s\\setup.cmd"]\n[[shortcut]]\nexec = "%CurDir%\\a\\app.exe"\n'
+              'dest = "%CurDir%\\menu\\new"\nname = "App"\n')
+    run = run_config(pinwright, tree, config, "-i", "-s", "-n")
+    assert (run.returncode, run.stderr) == (0, "")
+    assert run.stdout == (
+        line("info", f"[Would run script] {tree.win('s/setup.cmd')}")
+        + line("info", f"[Would start] {winpath(exe)}")
+        + line("info", f"[Would create] App => {winpath(exe)}")
+    )
+    assert not (tree.root / "menu").exists() and not (tree.root / "s" / "ran.txt").exists()

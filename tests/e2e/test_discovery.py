@@ -707,3 +707,35 @@ def test_a_program_deeper_than_max_path_never_gets_a_broken_shortcut(pinwright, 
         else:
             assert made == [] and "[Shortcut target not kept]" in run.stdout
             assert (run.returncode, run.stderr) == (3, failed_items(shortcuts=1))
+
+
+def folder_state(folder):
+    """Every file below `folder` with its bytes and last-write time."""
+    return {p.relative_to(folder): (p.read_bytes(), p.stat().st_mtime_ns) for p in folder.rglob("*") if p.is_file()}
+
+
+def test_a_dry_run_says_what_it_would_do_and_does_nothing(pinwright, tree, helpers):
+    marker = (BUILD / "e2e" / "marker.exe").read_bytes()
+    tree.exe("Tool/tool.exe")
+    tree.file("Tool/tool.ini")
+    tree.file("Tool/setup.cmd", "@echo ran> ran.txt\r\n")
+    (tree.root / "Loose").mkdir()
+    (tree.root / "Loose" / "runner.exe").write_bytes(marker)
+    tree.exe("Other/tool.exe")
+    tree.file("Other/tool.ini")
+    menu = tree.folder("menu")
+    # An earlier run made the shortcut of Tool; Other would now be numbered.
+    assert pinwright(tree.win("Tool"), winpath(menu), "-f").returncode == 0
+    before = folder_state(tree.root)
+    run = pinwright(tree.win(), winpath(menu), "-f", "-i", "-s", "--dry-run")
+    assert (run.returncode, run.stderr) == (0, "")
+    out = lines(run.stdout)
+    assert line("info", f"[Would run script] {tree.win('Tool/setup.cmd')}") in out
+    assert line("info", f"[Would leave unchanged] tool => {tree.win('Tool/tool.exe')}") in out
+    assert line("info", f"[Would create numbered] tool (2) => {tree.win('Other/tool.exe')}") in out
+    assert line("info", f"[Would create] runner => {tree.win('Loose/runner.exe')}") in out
+    assert line("info", f"[Would start] {tree.win('Loose/runner.exe')}") in out
+    assert not any("[Create Shortcut]" in l or "[Run script]" in l or "[Start application]" in l for l in out)
+    # Nothing written, run or started: the whole tree is as it was.
+    assert folder_state(tree.root) == before
+    assert marker_log(tree.root / "Loose") == []
