@@ -1,9 +1,10 @@
 # Third-party libraries. All come from the system (Debian packages here, a
 # package manager such as vcpkg on Windows); nothing is downloaded.
 #
-# The header-only libraries (CLI11, toml++) live in /usr/include on Debian.
-# A cross build must not see the host's whole /usr/include, so each library's
-# own folder is linked into a private include folder of the build.
+# The header-only libraries (CLI11, toml++, nlohmann/json) live in
+# /usr/include on Debian. A cross build must not see the host's whole
+# /usr/include, so each library's own folder is linked into a private include
+# folder of the build.
 
 set(PINWRIGHT_DEPS_INCLUDE ${CMAKE_BINARY_DIR}/deps/include)
 file(MAKE_DIRECTORY ${PINWRIGHT_DEPS_INCLUDE})
@@ -28,3 +29,4 @@ endfunction()
 
 pinwright_header_library(pinwright_cli11 CLI/CLI.hpp CLI)
 pinwright_header_library(pinwright_tomlplusplus toml++/toml.h toml++)
+pinwright_header_library(pinwright_nlohmann_json nlohmann/json.hpp nlohmann)
