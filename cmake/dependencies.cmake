@@ -1,10 +1,11 @@
 # Third-party libraries. All come from the system (Debian packages here, a
 # package manager such as vcpkg on Windows); nothing is downloaded.
 #
-# The header-only libraries (CLI11, toml++) live in /usr/include on Debian.
-# A cross build must not see the host's whole /usr/include, so each library's
-# own folder is linked into a private include folder of the build, or
-# copied there when the build carries a fix of the library (cmake/patches).
+# The header-only libraries (CLI11, toml++, nlohmann/json) live in
+# /usr/include on Debian. A cross build must not see the host's whole
+# /usr/include, so each library's own folder is linked into a private include
+# folder of the build, or copied there when the build carries a fix of the
+# library (cmake/patches).
 
 include(${CMAKE_CURRENT_LIST_DIR}/patched_headers.cmake)
 
@@ -43,3 +44,4 @@ pinwright_header_library(pinwright_cli11 CLI/CLI.hpp CLI)
 # toml++ 3.3.0 takes two things for impossible that a file can do (see the patch).
 pinwright_header_library(pinwright_tomlplusplus toml++/toml.h toml++
                          ${CMAKE_CURRENT_LIST_DIR}/patches/tomlplusplus-3.3.0.patch)
+pinwright_header_library(pinwright_nlohmann_json nlohmann/json.hpp nlohmann)

@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   g++ wine wine64
-  libcli11-dev libtomlplusplus-dev googletest
+  libcli11-dev libtomlplusplus-dev nlohmann-json3-dev googletest
   unicode-data
   python3 python3-pytest
   liblnk-utils osslsigncode openssl time

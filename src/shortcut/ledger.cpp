@@ -1,0 +1,384 @@
+#include "shortcut/ledger.h"
+
+// The JSON library throws on malformed text; its exceptions are caught in
+// this file and become Error values, so none leaves it.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "utils/text.h"
+
+namespace pinwright {
+
+namespace {
+
+using Json = nlohmann::json;
+// Written with its keys in the order they are set, so that the file reads
+// from the shortcut to its fingerprint.
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr std::string_view kHashPrefix = "fnv1a64:";
+constexpr std::size_t kHashDigits = 16;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Compares ASCII letters without regard to case and everything else by
+// byte, which in UTF-8 is by code point.
+int compare_shortcut_paths(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(ascii_to_lower(a[i]));
+    const auto y = static_cast<unsigned char>(ascii_to_lower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool shortcut_before(const LedgerEntry& a, const LedgerEntry& b) {
+  return compare_shortcut_paths(a.shortcut, b.shortcut) < 0;
+}
+
+std::string hash_text(std::uint64_t hash) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string text(kHashPrefix);
+  for (int shift = 60; shift >= 0; shift -= 4) text += kDigits[(hash >> shift) & 0xF];
+  return text;
+}
+
+std::optional<std::uint64_t> parse_hash_text(std::string_view text) {
+  if (text.size() != kHashPrefix.size() + kHashDigits || text.substr(0, kHashPrefix.size()) != kHashPrefix) {
+    return std::nullopt;
+  }
+  std::uint64_t hash = 0;
+  for (const char c : text.substr(kHashPrefix.size())) {
+    // Lower case only, as written: one hash has one spelling.
+    unsigned digit = 0;
+    if (is_ascii_digit(c)) {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else {
+      return std::nullopt;
+    }
+    hash = (hash << 4) | digit;
+  }
+  return hash;
+}
+
+// Whether `text` can be shown in a message as it is.
+bool is_printable(std::string_view text) {
+  return is_valid_utf8(text) &&
+         std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// The library's message without its "[json.exception.parse_error.101] ".
+std::string library_message(const Json::exception& error) {
+  std::string_view text = error.what();
+  if (!text.empty() && text.front() == '[') {
+    const std::size_t end = text.find("] ");
+    if (end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
+}
+
+// One JSON object being read: its fields are taken one by one, and those
+// left over at the end are unknown.
+class ObjectReader {
+ public:
+  ObjectReader(const Json& object, std::string where) : object_(object), where_(std::move(where)) {}
+
+  const std::string& where() const { return where_; }
+  void set_where(std::string where) { where_ = std::move(where); }
+
+  Error error(const std::string& fault) const { return make_error(where_ + ": " + fault); }
+
+  bool has(const char* key) const { return object_.contains(key); }
+
+  // The value of `key`, or null when the object lacks it.
+  const Json* take(const char* key) {
+    const auto found = object_.find(key);
+    if (found == object_.end()) return nullptr;
+    taken_.insert(key);
+    return &*found;
+  }
+
+  Result<std::string> string(const char* key) {
+    const Json* value = take(key);
+    if (value == nullptr) return error("\"" + std::string(key) + "\" is missing");
+    if (!value->is_string()) return error("\"" + std::string(key) + "\" must be a string");
+    return value->get<std::string>();
+  }
+
+  Result<std::optional<std::string>> optional_string(const char* key) {
+    if (!has(key)) return std::optional<std::string>();
+    Result<std::string> text = string(key);
+    if (!text) return text.error();
+    return std::optional<std::string>(std::move(*text));
+  }
+
+  Result<std::uint64_t> whole_number(const char* key) {
+    const Json* value = take(key);
+    if (value == nullptr) return error("\"" + std::string(key) + "\" is missing");
+    if (!value->is_number_unsigned()) {
+      return error("\"" + std::string(key) + "\" must be a whole number from 0 to 18446744073709551615");
+    }
+    return value->get<std::uint64_t>();
+  }
+
+  // Fails for the first field that was not taken.
+  Result<void> no_other_fields() const {
+    for (const auto& [key, value] : object_.items()) {
+      if (taken_.count(key) == 0) return error("unknown field \"" + key + "\"");
+    }
+    return {};
+  }
+
+ private:
+  const Json& object_;
+  std::string where_;
+  std::set<std::string, std::less<>> taken_;
+};
+
+Result<FileFingerprint> read_fingerprint(const Json& value, const std::string& where) {
+  if (!value.is_object()) return make_error(where + ": must be an object");
+  ObjectReader reader(value, where);
+  FileFingerprint fingerprint;
+  Result<std::uint64_t> size = reader.whole_number("size");
+  if (!size) return size.error();
+  fingerprint.size = *size;
+  Result<std::uint64_t> time = reader.whole_number("last_write_time");
+  if (!time) return time.error();
+  fingerprint.last_write_time = *time;
+  Result<std::string> hash = reader.string("hash");
+  if (!hash) return hash.error();
+  const std::optional<std::uint64_t> parsed = parse_hash_text(*hash);
+  if (!parsed) return reader.error("\"hash\" must be \"fnv1a64:\" and 16 lower-case hexadecimal digits");
+  fingerprint.hash = *parsed;
+  if (auto rest = reader.no_other_fields(); !rest) return rest.error();
+  return fingerprint;
+}
+
+Result<ShortcutSource> read_source(ObjectReader& reader) {
+  const bool tree = reader.has("tree") || reader.has("tree_absolute") || reader.has("program");
+  const bool config = reader.has("config") || reader.has("exec");
+  if (tree && config) {
+    return reader.error(
+        "has the fields of both a tree (tree, tree_absolute, program) and a configuration (config, exec)");
+  }
+  if (tree) {
+    TreeSource source;
+    for (auto [key, field] :
+         {std::pair{"tree", &TreeSource::tree}, std::pair{"tree_absolute", &TreeSource::tree_absolute},
+          std::pair{"program", &TreeSource::program}}) {
+      Result<std::string> text = reader.string(key);
+      if (!text) return text.error();
+      source.*field = std::move(*text);
+    }
+    return ShortcutSource(std::move(source));
+  }
+  if (config) {
+    ConfigSource source;
+    for (auto [key, field] : {std::pair{"config", &ConfigSource::config}, std::pair{"exec", &ConfigSource::exec}}) {
+      Result<std::string> text = reader.string(key);
+      if (!text) return text.error();
+      source.*field = std::move(*text);
+    }
+    return ShortcutSource(std::move(source));
+  }
+  return reader.error("has no source: either tree, tree_absolute and program, or config and exec");
+}
+
+Result<LedgerEntry> read_entry(const Json& value, const std::string& where) {
+  if (!value.is_object()) return make_error(where + ": must be an object");
+  ObjectReader reader(value, where);
+  LedgerEntry entry;
+  Result<std::string> shortcut = reader.string("shortcut");
+  if (!shortcut) return shortcut.error();
+  entry.shortcut = std::move(*shortcut);
+  // From here on the errors say which shortcut they are about.
+  if (is_printable(entry.shortcut)) {
+    reader.set_where(where + " (" + entry.shortcut + ")");
+  }
+  Result<std::string> target = reader.string("target");
+  if (!target) return target.error();
+  entry.target = std::move(*target);
+  Result<ShortcutSource> source = read_source(reader);
+  if (!source) return source.error();
+  entry.source = std::move(*source);
+  Result<std::optional<std::string>> folder = reader.optional_string("created_folder");
+  if (!folder) return folder.error();
+  entry.created_folder = std::move(*folder);
+  const Json* fingerprint_value = reader.take("fingerprint");
+  if (fingerprint_value == nullptr) return reader.error("\"fingerprint\" is missing");
+  Result<FileFingerprint> fingerprint = read_fingerprint(*fingerprint_value, reader.where() + ": \"fingerprint\"");
+  if (!fingerprint) return fingerprint.error();
+  entry.fingerprint = *fingerprint;
+  if (auto rest = reader.no_other_fields(); !rest) return rest.error();
+  if (auto checked = check_ledger_entry(entry); !checked) return reader.error(checked.error().message);
+  return entry;
+}
+
+// Reads the JSON text, refusing an object that names one field twice (the
+// library would keep the last silently, and an edit meant for one would
+// quietly go to the other).
+Result<Json> read_json(std::string_view text) {
+  std::vector<std::set<std::string, std::less<>>> open_objects;
+  std::optional<std::string> repeated;
+  const auto watch_keys = [&](int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        open_objects.emplace_back();
+        break;
+      case Json::parse_event_t::object_end:
+        if (!open_objects.empty()) open_objects.pop_back();
+        break;
+      case Json::parse_event_t::key:
+        if (!open_objects.empty() && !open_objects.back().insert(parsed.get<std::string>()).second && !repeated) {
+          repeated = parsed.get<std::string>();
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  };
+  try {
+    Json root = Json::parse(text.data(), text.data() + text.size(), watch_keys);
+    if (repeated) return make_error("the ledger names the field \"" + *repeated + "\" twice in one object");
+    return root;
+  } catch (const Json::exception& error) {
+    return make_error("the ledger is not JSON: " + library_message(error));
+  }
+}
+
+}  // namespace
+
+const LedgerEntry* Ledger::find(std::string_view shortcut) const {
+  const auto found = std::lower_bound(
+      entries_.begin(), entries_.end(), shortcut,
+      [](const LedgerEntry& entry, auto key) { return compare_shortcut_paths(entry.shortcut, key) < 0; });
+  if (found == entries_.end() || compare_shortcut_paths(found->shortcut, shortcut) != 0) return nullptr;
+  return &*found;
+}
+
+Result<void> Ledger::insert_or_replace(LedgerEntry entry) {
+  if (auto checked = check_ledger_entry(entry); !checked) return checked;
+  const auto place = std::lower_bound(entries_.begin(), entries_.end(), entry, shortcut_before);
+  if (place != entries_.end() && compare_shortcut_paths(place->shortcut, entry.shortcut) == 0) {
+    *place = std::move(entry);
+  } else {
+    entries_.insert(place, std::move(entry));
+  }
+  return {};
+}
+
+bool Ledger::erase(std::string_view shortcut) {
+  const LedgerEntry* found = find(shortcut);
+  if (found == nullptr) return false;
+  entries_.erase(entries_.begin() + (found - entries_.data()));
+  return true;
+}
+
+Result<Ledger> parse_ledger(std::string_view text) {
+  if (!is_valid_utf8(text)) return make_error("the ledger is not UTF-8 text");
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  Result<Json> read = read_json(text);
+  if (!read) return read.error();
+  const Json& root = *read;
+  if (!root.is_object()) return make_error("the ledger is not a JSON object");
+
+  ObjectReader reader(root, "the ledger");
+  // The schema first: a newer layout may differ in anything else.
+  const Json* schema = reader.take("schema");
+  if (schema == nullptr) return reader.error("\"schema\" is missing");
+  if (!schema->is_number_unsigned()) return reader.error("\"schema\" must be a whole number");
+  if (const auto number = schema->get<std::uint64_t>(); number != kLedgerSchema) {
+    const std::string known = " (this version of Pinwright reads schema " + std::to_string(kLedgerSchema) + ")";
+    if (number > kLedgerSchema) return reader.error("schema " + std::to_string(number) + " is newer" + known);
+    return reader.error("schema " + std::to_string(number) + " is unknown" + known);
+  }
+  const Json* shortcuts = reader.take("shortcuts");
+  if (shortcuts == nullptr) return reader.error("\"shortcuts\" is missing");
+  if (!shortcuts->is_array()) return reader.error("\"shortcuts\" must be an array");
+  if (auto rest = reader.no_other_fields(); !rest) return rest.error();
+
+  // Sorted in one step rather than inserted one by one, so that a long
+  // file costs no more than sorting it.
+  struct Numbered {
+    LedgerEntry entry;
+    std::size_t index;
+  };
+  std::vector<Numbered> numbered;
+  numbered.reserve(shortcuts->size());
+  for (std::size_t i = 0; i < shortcuts->size(); ++i) {
+    Result<LedgerEntry> entry = read_entry((*shortcuts)[i], "shortcuts[" + std::to_string(i) + "]");
+    if (!entry) return entry.error();
+    numbered.push_back({std::move(*entry), i});
+  }
+  std::stable_sort(numbered.begin(), numbered.end(),
+                   [](const Numbered& a, const Numbered& b) { return shortcut_before(a.entry, b.entry); });
+  Ledger ledger;
+  ledger.entries_.reserve(numbered.size());
+  for (std::size_t i = 0; i < numbered.size(); ++i) {
+    // The entry before this one has already moved into the ledger.
+    if (i > 0 && compare_shortcut_paths(ledger.entries_.back().shortcut, numbered[i].entry.shortcut) == 0) {
+      return make_error("shortcuts[" + std::to_string(numbered[i].index) + "] (" + numbered[i].entry.shortcut +
+                        ") lists the same shortcut as shortcuts[" + std::to_string(numbered[i - 1].index) + "] (" +
+                        ledger.entries_.back().shortcut + ")");
+    }
+    ledger.entries_.push_back(std::move(numbered[i].entry));
+  }
+  return ledger;
+}
+
+std::string serialize_ledger(const Ledger& ledger) {
+  OrderedJson list = OrderedJson::array();
+  for (const LedgerEntry& entry : ledger.entries()) {
+    OrderedJson item;
+    item["shortcut"] = entry.shortcut;
+    item["target"] = entry.target;
+    if (const auto* tree = std::get_if<TreeSource>(&entry.source)) {
+      item["tree"] = tree->tree;
+      item["tree_absolute"] = tree->tree_absolute;
+      item["program"] = tree->program;
+    } else {
+      const auto& config = std::get<ConfigSource>(entry.source);
+      item["config"] = config.config;
+      item["exec"] = config.exec;
+    }
+    if (entry.created_folder) item["created_folder"] = *entry.created_folder;
+    OrderedJson fingerprint;
+    fingerprint["size"] = entry.fingerprint.size;
+    fingerprint["last_write_time"] = entry.fingerprint.last_write_time;
+    fingerprint["hash"] = hash_text(entry.fingerprint.hash);
+    item["fingerprint"] = std::move(fingerprint);
+    list.push_back(std::move(item));
+  }
+  OrderedJson root;
+  root["schema"] = kLedgerSchema;
+  root["shortcuts"] = std::move(list);
+  // Every text of a ledger is valid UTF-8 (check_ledger_entry), so the
+  // replacement that keeps dump() from throwing is never used.
+  return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+void FingerprintHash::add(std::span<const std::byte> bytes) {
+  constexpr std::uint64_t kPrime = 0x100000001b3;
+  for (const std::byte b : bytes) {
+    state_ ^= static_cast<std::uint64_t>(b);
+    state_ *= kPrime;
+  }
+}
+
+std::uint64_t fingerprint_hash(std::span<const std::byte> bytes) {
+  FingerprintHash hash;
+  hash.add(bytes);
+  return hash.value();
+}
+
+}  // namespace pinwright

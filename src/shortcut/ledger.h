@@ -1,0 +1,134 @@
+// The ledger of one destination folder: which shortcuts Pinwright made
+// there, from what, and how each file looked when it was written. Later runs
+// use it to take over a shortcut whose tree moved, to skip unchanged ones,
+// and to remove only shortcuts they can prove they made and that are still
+// as they were made. This file holds the records and their JSON text; the
+// file itself is read and written by ledger_file.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "utils/result.h"
+
+namespace pinwright {
+
+// The ledger's file name inside the folder it describes.
+inline constexpr std::string_view kLedgerFileName = ".pinwright.json";
+
+// The version of the ledger's layout that this program writes and reads.
+inline constexpr std::uint64_t kLedgerSchema = 1;
+
+// A shortcut made by a run over a program tree.
+struct TreeSource {
+  std::string tree;           // the tree's root as given on the command line
+  std::string tree_absolute;  // the same root as an absolute path
+  std::string program;        // the program, relative to the root (Editor\edit.exe)
+  friend bool operator==(const TreeSource&, const TreeSource&) = default;
+};
+
+// A shortcut made from an entry of a configuration file alone.
+struct ConfigSource {
+  std::string config;  // the configuration file's absolute path
+  std::string exec;    // the entry's `exec` as written, variables unexpanded
+  friend bool operator==(const ConfigSource&, const ConfigSource&) = default;
+};
+
+using ShortcutSource = std::variant<TreeSource, ConfigSource>;
+
+// What a file looked like: enough to tell that it is no longer the file
+// that was written, not a proof against someone forging it.
+struct FileFingerprint {
+  std::uint64_t size = 0;
+  std::uint64_t last_write_time = 0;  // a FILETIME: 100 ns units since 1601-01-01, UTC
+  std::uint64_t hash = 0;             // `fingerprint_hash` of the file's bytes
+  friend bool operator==(const FileFingerprint&, const FileFingerprint&) = default;
+};
+
+// One shortcut the program made in the ledger's folder.
+//
+// The relative paths (`shortcut`, `created_folder`, a tree's `program`) are
+// plain: backslashes between names, no drive, no leading backslash, no "."
+// or "..", no empty name, no name that Windows would change or take for a
+// device. So each file has one spelling, and no entry can reach outside its
+// folder, however the file was edited.
+struct LedgerEntry {
+  std::string shortcut;  // the .lnk file, relative to the ledger's folder (Editor\Tool.lnk)
+  std::string target;    // the program path written into the shortcut
+  ShortcutSource source;
+  // The sub-folder, relative to the ledger's folder, that the program made
+  // for this shortcut; the shortcut lies inside it.
+  std::optional<std::string> created_folder;
+  FileFingerprint fingerprint;  // of the .lnk file as written
+  friend bool operator==(const LedgerEntry&, const LedgerEntry&) = default;
+};
+
+// Whether `entry` can stand in a ledger: every text valid UTF-8 without
+// control characters, the relative paths plain (see LedgerEntry), the
+// shortcut a .lnk file inside its created folder, the absolute paths
+// absolute. The error names the field and its fault.
+Result<void> check_ledger_entry(const LedgerEntry& entry);
+
+// The entries of one folder's ledger, each valid and each shortcut path at
+// most once. Shortcut paths are compared as Windows compares file names,
+// ignoring the case of ASCII letters (other letters are compared exactly).
+class Ledger {
+ public:
+  // The entries, ordered by shortcut path with ASCII letters lowered, so
+  // that the same entries always come in the same order.
+  const std::vector<LedgerEntry>& entries() const { return entries_; }
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+
+  // The entry for `shortcut` (a path relative to the folder), or null.
+  const LedgerEntry* find(std::string_view shortcut) const;
+
+  // Adds `entry`, replacing the entry for the same shortcut path. Fails,
+  // leaving the ledger as it was, when `check_ledger_entry` refuses it.
+  Result<void> insert_or_replace(LedgerEntry entry);
+
+  // Removes the entry for `shortcut`; false when there was none.
+  bool erase(std::string_view shortcut);
+
+  friend bool operator==(const Ledger&, const Ledger&) = default;
+
+ private:
+  friend Result<Ledger> parse_ledger(std::string_view text);
+
+  std::vector<LedgerEntry> entries_;
+};
+
+// Reads a ledger file's text. Strict, because the file lies in a folder the
+// user owns and may have been edited: text that is not UTF-8 or not JSON,
+// an unknown `schema`, a missing, unknown, repeated or mistyped field, an
+// entry `check_ledger_entry` refuses and a shortcut path listed twice are
+// all errors, whose text names the fault and where it is. A UTF-8
+// byte-order mark at the start is allowed.
+Result<Ledger> parse_ledger(std::string_view text);
+
+// The ledger's file text: UTF-8 JSON, indented, entries in their order, a
+// line break at the end. The same ledger always gives the same text, and
+// `parse_ledger` reads it back to an equal ledger.
+std::string serialize_ledger(const Ledger& ledger);
+
+// The 64-bit FNV-1a hash of bytes, fed in pieces: a fingerprint that tells
+// when a file changed (it does not resist deliberate collisions).
+class FingerprintHash {
+ public:
+  void add(std::span<const std::byte> bytes);
+  std::uint64_t value() const { return state_; }
+
+ private:
+  std::uint64_t state_ = 0xcbf29ce484222325;  // the FNV-1a offset basis
+};
+
+// The FingerprintHash of `bytes` in one piece.
+std::uint64_t fingerprint_hash(std::span<const std::byte> bytes);
+
+}  // namespace pinwright

@@ -1,0 +1,70 @@
+// The ledger's file in the folder it describes: read, replaced at once,
+// set aside when it cannot be read, and locked for the length of a run.
+// The fingerprints it keeps are taken here too.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "shortcut/ledger.h"
+#include "utils/result.h"
+
+namespace pinwright {
+
+// The file that a LedgerLock holds open beside the ledger.
+inline constexpr std::string_view kLedgerLockFileName = ".pinwright.json.lock";
+
+// The ledger of `folder`. Nothing when there is none: no ledger file, or no
+// such folder. An error, naming the file and the reason, when the file
+// cannot be read or is no valid ledger (see `parse_ledger`); the caller may
+// then set it aside.
+Result<std::optional<Ledger>> read_ledger(const std::filesystem::path& folder);
+
+// Makes `ledger` the ledger of `folder`, which must exist. The text goes to
+// a temporary file in the same folder, which then replaces the ledger in
+// one step: readers, and a run after a crash, find the old ledger or the
+// new one, never a part. The file is hidden. An empty ledger removes the
+// file instead (that there was none is no error). Only the holder of the
+// folder's LedgerLock should write.
+Result<void> write_ledger(const std::filesystem::path& folder, const Ledger& ledger);
+
+// Renames the ledger file of `folder`, which could not be read, to the
+// first of ".pinwright.json.unreadable-1", "-2", ... that does not exist
+// yet, so that the run can begin a new ledger while the old one stays for
+// the user to look at. Returns the new path.
+Result<std::filesystem::path> set_aside_ledger(const std::filesystem::path& folder);
+
+// The size, last-write time and hash of the file at `path` as it is now.
+Result<FileFingerprint> fingerprint_file(const std::filesystem::path& path);
+
+// The right to read and write the ledger of one folder, held by one run at
+// a time across all processes. It is a hidden lock file that the holder
+// keeps open without sharing and that is removed when it is closed, which
+// the system also does for a process that is killed: a crashed run never
+// leaves the folder locked.
+class LedgerLock {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultWait{30'000};
+
+  // Takes the lock of `folder`, which must exist, waiting while another
+  // holds it, for at most `wait`. Fails at once when the lock file cannot
+  // be made (no such folder, no right to write there), and after `wait`
+  // with an error saying that another run holds the folder.
+  static Result<LedgerLock> acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait = kDefaultWait);
+
+  LedgerLock(LedgerLock&& other) noexcept;
+  LedgerLock& operator=(LedgerLock&& other) noexcept;
+  LedgerLock(const LedgerLock&) = delete;
+  LedgerLock& operator=(const LedgerLock&) = delete;
+  // Releases the lock.
+  ~LedgerLock();
+
+ private:
+  explicit LedgerLock(void* file) : file_(file) {}
+
+  void* file_ = nullptr;  // the lock file's HANDLE
+};
+
+}  // namespace pinwright

@@ -1,0 +1,225 @@
+#include "platform/win32.h"  // before the other Windows headers
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/win_error.h"
+#include "platform/win_handle.h"
+#include "shortcut/ledger_file.h"
+#include "utils/path_text.h"
+
+namespace pinwright {
+
+namespace {
+
+// Beside the ledger while it is being replaced; a leftover from a run that
+// stopped midway is overwritten by the next write.
+constexpr std::string_view kTemporaryFileName = ".pinwright.json.tmp";
+constexpr std::string_view kSetAsideSuffix = ".unreadable-";
+constexpr int kMaxSetAsideNumber = 1000;
+
+// A ledger lists shortcuts in a few hundred bytes each; a file far larger
+// than any real ledger is refused before it is read into memory.
+constexpr LONGLONG kMaxLedgerBytes = 64LL * 1024 * 1024;
+
+constexpr DWORD kReadChunk = 64 * 1024;
+constexpr std::chrono::milliseconds kLockPoll{50};
+
+std::filesystem::path ledger_path(const std::filesystem::path& folder) { return folder / to_path(kLedgerFileName); }
+
+// "`what` `path`: the system's reason", for the calling thread's last error.
+Error file_error(std::string_view what, const std::filesystem::path& path, DWORD code = GetLastError()) {
+  return make_error(std::string(what) + " " + path_text(path) + ": " + win32_error_text(code));
+}
+
+bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// Reads the whole file, or nothing when it does not exist.
+Result<std::optional<std::string>> read_text(const std::filesystem::path& path) {
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    const DWORD code = GetLastError();
+    if (is_missing(code)) return std::optional<std::string>();
+    return file_error("cannot open", path, code);
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) return file_error("cannot read", path);
+  if (size.QuadPart > kMaxLedgerBytes) {
+    return make_error(path_text(path) + " is too large for a ledger (" + std::to_string(size.QuadPart) + " bytes)");
+  }
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD read = 0;
+    if (!ReadFile(file.get(), text.data() + done, static_cast<DWORD>(text.size() - done), &read, nullptr)) {
+      return file_error("cannot read", path);
+    }
+    if (read == 0) break;  // the file shrank while it was read
+    done += read;
+  }
+  text.resize(done);
+  return std::optional<std::string>(std::move(text));
+}
+
+// Removes the file at `path` when it goes out of scope, unless `keep` was
+// called: the temporary file of a write that failed.
+class RemoveUnlessKept {
+ public:
+  explicit RemoveUnlessKept(std::filesystem::path path) : path_(std::move(path)) {}
+  ~RemoveUnlessKept() {
+    if (!kept_) DeleteFileW(path_.c_str());
+  }
+  RemoveUnlessKept(const RemoveUnlessKept&) = delete;
+  RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  bool kept_ = false;
+};
+
+Result<void> write_whole_file(HANDLE file, std::string_view text, const std::filesystem::path& path) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    const auto piece = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+    if (!WriteFile(file, text.data(), piece, &written, nullptr)) return file_error("cannot write", path);
+    text.remove_prefix(written);
+  }
+  // On the disk before the rename makes it the ledger.
+  if (!FlushFileBuffers(file)) return file_error("cannot write", path);
+  return {};
+}
+
+std::string wait_text(std::chrono::milliseconds wait) {
+  const auto count = wait.count();
+  return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
+}
+
+}  // namespace
+
+Result<std::optional<Ledger>> read_ledger(const std::filesystem::path& folder) {
+  const std::filesystem::path path = ledger_path(folder);
+  Result<std::optional<std::string>> text = read_text(path);
+  if (!text) return text.error();
+  if (!*text) return std::optional<Ledger>();
+  Result<Ledger> ledger = parse_ledger(**text);
+  if (!ledger) return make_error(path_text(path) + ": " + ledger.error().message);
+  return std::optional<Ledger>(std::move(*ledger));
+}
+
+Result<void> write_ledger(const std::filesystem::path& folder, const Ledger& ledger) {
+  const std::filesystem::path path = ledger_path(folder);
+  if (ledger.empty()) {
+    if (!DeleteFileW(path.c_str())) {
+      const DWORD code = GetLastError();
+      if (!is_missing(code)) return file_error("cannot remove", path, code);
+    }
+    return {};
+  }
+
+  const std::filesystem::path temporary = folder / to_path(kTemporaryFileName);
+  // Before the file's handle, so that the handle is closed first and the
+  // file can be removed.
+  RemoveUnlessKept remove_temporary(temporary);
+  UniqueHandle file(
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+  if (!file) return file_error("cannot create", temporary);
+  if (auto written = write_whole_file(file.get(), serialize_ledger(ledger), temporary); !written) return written;
+  file.reset();  // a file open without sharing cannot be renamed
+  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return file_error("cannot replace", path);
+  }
+  remove_temporary.keep();
+  return {};
+}
+
+Result<std::filesystem::path> set_aside_ledger(const std::filesystem::path& folder) {
+  const std::filesystem::path path = ledger_path(folder);
+  for (int number = 1; number <= kMaxSetAsideNumber; ++number) {
+    std::filesystem::path aside = path;
+    aside += to_path(std::string(kSetAsideSuffix) + std::to_string(number));
+    // Without MOVEFILE_REPLACE_EXISTING the rename fails when the name is
+    // taken, so no earlier file is ever overwritten.
+    if (MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return aside;
+    const DWORD code = GetLastError();
+    if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) return file_error("cannot set aside", path, code);
+  }
+  return make_error("cannot set aside " + path_text(path) + ": the names up to " + std::string(kLedgerFileName) +
+                    std::string(kSetAsideSuffix) + std::to_string(kMaxSetAsideNumber) + " are all taken");
+}
+
+Result<FileFingerprint> fingerprint_file(const std::filesystem::path& path) {
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) return file_error("cannot open", path);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.get(), &info)) return file_error("cannot read", path);
+  FileFingerprint fingerprint;
+  fingerprint.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  fingerprint.last_write_time =
+      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+
+  FingerprintHash hash;
+  std::array<std::byte, kReadChunk> buffer{};
+  std::uint64_t total = 0;
+  while (true) {
+    DWORD read = 0;
+    if (!ReadFile(file.get(), buffer.data(), kReadChunk, &read, nullptr)) return file_error("cannot read", path);
+    if (read == 0) break;
+    hash.add(std::span(buffer).first(read));
+    total += read;
+  }
+  // Another program wrote to it meanwhile: the size and the bytes would not
+  // describe one file.
+  if (total != fingerprint.size) return make_error(path_text(path) + " changed while it was read");
+  fingerprint.hash = hash.value();
+  return fingerprint;
+}
+
+Result<LedgerLock> LedgerLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
+  const std::filesystem::path path = folder / to_path(kLedgerLockFileName);
+  const auto start = std::chrono::steady_clock::now();
+  while (true) {
+    // No sharing: a second open fails with a sharing violation while this
+    // one lasts. Delete on close: the system removes the file when the
+    // handle closes, also when it closes it for a process that died.
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (file) return LedgerLock(file.release());
+    const DWORD code = GetLastError();
+    // A lock file just released may still be in the middle of being
+    // deleted, which also denies access; without a lock file, access is
+    // denied for good.
+    const bool held = code == ERROR_SHARING_VIOLATION ||
+                      (code == ERROR_ACCESS_DENIED && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+    if (!held) return file_error("cannot lock the ledger of", folder, code);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= wait) {
+      return make_error("the ledger of " + path_text(folder) +
+                        " is in use by another run of Pinwright; gave up after " + wait_text(wait));
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wait - waited);
+    std::this_thread::sleep_for(std::min(kLockPoll, left));
+  }
+}
+
+LedgerLock::LedgerLock(LedgerLock&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+
+LedgerLock& LedgerLock::operator=(LedgerLock&& other) noexcept {
+  if (this != &other) {
+    if (file_ != nullptr) CloseHandle(file_);
+    file_ = std::exchange(other.file_, nullptr);
+  }
+  return *this;
+}
+
+LedgerLock::~LedgerLock() {
+  if (file_ != nullptr) CloseHandle(file_);
+}
+
+}  // namespace pinwright
