@@ -68,6 +68,21 @@ bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path&
   return true;
 }
 
+namespace {
+
+// Where a shortcut of the discovery run comes from: the tree as given and
+// as an absolute path, and the program within it.
+TreeSource tree_source(const ScanContext& scan, const std::filesystem::path& executable) {
+  // "D:\Green\" names the same tree as "D:\Green".
+  const std::filesystem::path tree =
+      scan.target.has_filename() || !scan.target.has_relative_path() ? scan.target : scan.target.parent_path();
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(tree, error).lexically_normal();
+  return {path_text(scan.target), path_text(absolute), path_text(executable.lexically_relative(tree))};
+}
+
+}  // namespace
+
 void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
   const std::string path = path_text(executable);
   if (scan.switches.list) {
@@ -91,7 +106,8 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
                        .settings = scan.config ? scan.config->template_ : Template{},
                        .use_filename = scan.switches.use_filename,
                        .create_dir = scan.switches.create_dir,
-                       .dry_run = scan.switches.dry_run},
+                       .dry_run = scan.switches.dry_run,
+                       .source = tree_source(scan, executable)},
                       scan.shortcut_files);
   if (!report_shortcut_outcome(created, path, scan.switches.dry_run)) ++scan.failures.shortcuts;
 }

@@ -45,6 +45,7 @@ class Scanner {
     scan_.shortcut_folder = options.shortcut_folder;
     if (config) scan_.ignore = IgnoreList(config->ignore);
     scan_.switches = config ? merged_with(options.switches, *config) : options.switches;
+    scan_.shortcut_files = ShortcutBook(scan_.switches.dry_run);
     scan_.threshold = score_threshold(effective_ratio(options, config));
     scan_.config = std::move(config);
     warn_about_invalid_names();
@@ -74,6 +75,7 @@ class Scanner {
       }
       met_by_walk(entry);
     }
+    scan_.shortcut_files.finish();
     return scan_.failures;
   }
 

@@ -32,7 +32,9 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
   const Result<ConfigInfo> config = load_config_for_run(*cli.config);
   if (!config) return config.error();
   RunFailures failures;
-  ShortcutBook shortcut_files;
+  ShortcutBook shortcut_files(cli.switches.dry_run);
+  std::error_code error;
+  const std::string config_file = path_text(std::filesystem::absolute(to_path(*cli.config), error).lexically_normal());
   if (cli.switches.install) run_configured_scripts(*config, cli.switches, failures);
   for (const auto& entry : config->shortcut) {
     // Unlike discovery's start, this one prints no line of its own.
@@ -43,10 +45,12 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
                                                              .settings = config->template_,
                                                              .use_filename = cli.switches.use_filename,
                                                              .create_dir = false,
-                                                             .dry_run = cli.switches.dry_run},
+                                                             .dry_run = cli.switches.dry_run,
+                                                             .source = ConfigSource{config_file, entry.exec}},
                                                             shortcut_files);
     if (!report_shortcut_outcome(created, entry.exec, cli.switches.dry_run)) ++failures.shortcuts;
   }
+  shortcut_files.finish();
   return failures;
 }
 

@@ -88,6 +88,8 @@ std::string_view plan_key(ShortcutAction action) {
       return "plan.update";
     case ShortcutAction::Unchanged:
       return "plan.unchanged";
+    case ShortcutAction::TakenOver:
+      return "plan.take_over";
   }
   return "plan.create";
 }
@@ -124,7 +126,13 @@ Slot slot_for(ShortcutBook& book, const fs::path& path, const std::string& execu
 // The folder the shortcut goes into, created when it is missing: the
 // entry's own destination, else the run's shortcut folder, else the
 // template's; with `create_dir`, a sub-folder named after the program's.
-Result<fs::path> destination_folder(const ShortcutRequest& request) {
+struct Destination {
+  fs::path root;    // the shortcut folder, which keeps the ledger
+  fs::path folder;  // where the file goes: the root, or a sub-folder of it
+  bool made_sub_folder = false;
+};
+
+Result<Destination> destination_folder(const ShortcutRequest& request) {
   std::optional<std::string> destination;
   if (request.entry && request.entry->dest) {
     destination = request.entry->dest;
@@ -137,7 +145,8 @@ Result<fs::path> destination_folder(const ShortcutRequest& request) {
     report(Level::Warning, "config.miss_dest", {{"path", request.executable}});
     return make_error("configuration missing `dest`");
   }
-  fs::path folder = to_path(*destination);
+  const fs::path root = to_path(*destination);
+  fs::path folder = root;
   if (request.create_dir) {
     // The sub-folder is named after the folder the program really lies in:
     // a relative "..\app.exe" must not make ".." a part of the destination.
@@ -146,11 +155,13 @@ Result<fs::path> destination_folder(const ShortcutRequest& request) {
     if (!error && home.has_filename()) folder /= home.filename();
   }
   // An empty destination is the working folder itself: nothing to create.
+  bool made_sub_folder = false;
   if (std::error_code error; !request.dry_run && !folder.empty() && !fs::is_directory(folder, error)) {
+    made_sub_folder = folder != root && fs::is_directory(root, error);
     fs::create_directories(folder, error);
     if (error) return write_failure(folder, error.message());
   }
-  return folder;
+  return Destination{root, folder, made_sub_folder};
 }
 
 // The shortcut's name: the file stem, the configured name, or the name
@@ -227,6 +238,41 @@ Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& ex
               {{"path", spec.shortcut_path}, {"target", stored ? *stored : std::string()}, {"program", executable}});
 }
 
+// The path of `file` in the ledger of `root`: relative, with backslashes.
+std::string ledger_path(const fs::path& root, const fs::path& file) {
+  return path_text(file.lexically_relative(root).make_preferred());
+}
+
+// Whether the shortcut at `file` is one this tool made whose program has
+// gone: the ledger lists it, the file is still as it was written, and the
+// program it was written for no longer exists. The tree was moved (or the
+// drive got another letter): the shortcut is taken over in place instead of
+// leaving it dead beside a new "(2)". When the old program still exists,
+// the tree was copied, and the shortcut stays another program's.
+bool left_behind(const Ledger& ledger, const fs::path& root, const fs::path& file) {
+  const LedgerEntry* entry = ledger.find(ledger_path(root, file));
+  if (entry == nullptr) return false;
+  const Result<FileFingerprint> now = fingerprint_file(file);
+  return now && *now == entry->fingerprint && followed_kind(to_path(entry->target)) == FollowedKind::Missing;
+}
+
+// Enters the shortcut the run settled on into its folder's ledger, with the
+// fingerprint of the file as it now is.
+void record(ShortcutBook& book, const Ledger* ledger, const Destination& destination, const ShortcutRequest& request,
+            const ShortcutSpec& spec) {
+  if (ledger == nullptr || !request.source) return;
+  const fs::path file = to_path(spec.shortcut_path);
+  const Result<FileFingerprint> fingerprint = fingerprint_file(file);
+  if (!fingerprint) return;
+  LedgerEntry entry{ledger_path(destination.root, file), spec.target, *request.source, std::nullopt, *fingerprint};
+  if (destination.made_sub_folder) {
+    entry.created_folder = ledger_path(destination.root, destination.folder);
+  } else if (const LedgerEntry* old = ledger->find(entry.shortcut)) {
+    entry.created_folder = old->created_folder;
+  }
+  book.settled(destination.root, std::move(entry));
+}
+
 // The file a shortcut is written to, and whether a shortcut of this program
 // is there already.
 struct ShortcutFile {
@@ -238,10 +284,14 @@ struct ShortcutFile {
 // another program's shortcut has it, else the first of " (2)" to " (999)"
 // that is free or already this program's. When all of them are taken, the
 // plain name is overwritten after all.
-ShortcutFile free_shortcut_file(ShortcutBook& book, const fs::path& folder, const std::string& name,
-                                const std::string& executable) {
+ShortcutFile free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const Destination& destination,
+                                const std::string& name, const std::string& executable) {
+  const fs::path& folder = destination.folder;
   const fs::path plain = folder / to_path(name + ".lnk");
-  const Slot plain_slot = slot_for(book, plain, executable);
+  Slot plain_slot = slot_for(book, plain, executable);
+  if (plain_slot == Slot::Taken && ledger != nullptr && left_behind(*ledger, destination.root, plain)) {
+    return {{name, path_text(plain), ShortcutAction::TakenOver}, false};
+  }
   if (plain_slot == Slot::Taken) {
     for (int number = 2; number <= kLastNumber; ++number) {
       std::string numbered = name + " (" + std::to_string(number) + ")";
@@ -277,8 +327,8 @@ bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::
 
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book) {
   if (!file_exists(request.executable)) return warn("file.not_found", {{"path", request.executable}});
-  const Result<fs::path> folder = destination_folder(request);
-  if (!folder) return folder.error();
+  const Result<Destination> destination = destination_folder(request);
+  if (!destination) return destination.error();
   const Result<std::string> name = shortcut_name(request);
   if (!name) return name.error();
 
@@ -289,19 +339,30 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   spec.icon = std::move(*icon);
   if (auto filled = fill_remaining_fields(request, spec); !filled) return filled.error();
 
-  ShortcutFile file = free_shortcut_file(book, *folder, *name, request.executable);
+  // The ledger of a folder that does not exist yet (a dry run) is empty.
+  const Ledger* ledger = nullptr;
+  if (std::error_code error; fs::is_directory(destination->root, error)) {
+    const Result<Ledger*> found = book.ledger_of(destination->root);
+    if (!found) return write_failure(destination->root, found.error().message);
+    ledger = *found;
+  }
+
+  ShortcutFile file = free_shortcut_file(book, ledger, *destination, *name, request.executable);
   CreatedShortcut created = std::move(file.created);
   spec.shortcut_path = created.path;
   if (file.ours) {
     created.action = already_written(spec, request.executable) ? ShortcutAction::Unchanged : ShortcutAction::Updated;
-  } else if (created.name != *name) {
+  } else if (created.action != ShortcutAction::TakenOver && created.name != *name) {
     created.action = ShortcutAction::Numbered;
   }
-  if (created.action == ShortcutAction::Unchanged || request.dry_run) return created;
-  if (auto written = write_shortcut_file(spec); !written) {
-    return write_failure(to_path(spec.shortcut_path), written.error().message);
+  if (request.dry_run) return created;
+  if (created.action != ShortcutAction::Unchanged) {
+    if (auto written = write_shortcut_file(spec); !written) {
+      return write_failure(to_path(spec.shortcut_path), written.error().message);
+    }
+    if (auto kept = check_stored_target(spec, request.executable, book); !kept) return kept.error();
   }
-  if (auto kept = check_stored_target(spec, request.executable, book); !kept) return kept.error();
+  record(book, ledger, *destination, request, spec);
   return created;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "shortcut/ledger.h"
 #include "shortcut/shortcut_book.h"
 #include "utils/result.h"
 
@@ -17,6 +18,7 @@ enum class ShortcutAction {
   Numbered,   // a new file under a numbered name, "Name (2)"
   Updated,    // this program's own shortcut, written again with new fields
   Unchanged,  // this program's own shortcut already said it all
+  TakenOver,  // this tool's shortcut of a program that moved away, written anew
 };
 
 struct CreatedShortcut {
@@ -34,6 +36,7 @@ struct ShortcutRequest {
   bool use_filename = false;                   // name it after the file stem
   bool create_dir = false;                     // in a sub-folder named after the program's
   bool dry_run = false;                        // decide everything, write nothing
+  std::optional<ShortcutSource> source;        // where it comes from, for the ledger
 };
 
 // Decides destination, name, icon and the other fields of the shortcut for

@@ -1,16 +1,27 @@
-// What one run has learnt of the shortcut files in the folders it writes
-// into. A tree of many programs with one product name fills "Name (2)" to
-// "Name (k)": without this, every new program would read all of them again.
+// What one run knows of the shortcut folders it writes into: the shortcut
+// files it has read and written, and each folder's ledger of the shortcuts
+// this tool made there. A tree of many programs with one product name fills
+// "Name (2)" to "Name (k)": without the book, every new program would read
+// all of them again.
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
+
+#include "shortcut/ledger.h"
+#include "shortcut/ledger_file.h"
+#include "utils/result.h"
 
 namespace pinwright {
 
 class ShortcutBook {
  public:
+  // In a dry run, ledgers are read but never locked or written.
+  explicit ShortcutBook(bool dry_run = false) : dry_run_(dry_run) {}
+
   // What is at a .lnk path: nothing, a file whose target cannot be read, or
   // a shortcut with its target.
   struct Stored {
@@ -26,8 +37,29 @@ class ShortcutBook {
   void wrote(const std::filesystem::path& path, std::string target);
   void removed(const std::filesystem::path& path);
 
+  // The ledger of the shortcut folder `folder`, locked for this run and read
+  // the first time it is asked for. A ledger that cannot be read is set
+  // aside with a Warning, and the run goes on as if there were none. Fails
+  // when another run holds the folder for longer than the lock waits.
+  Result<Ledger*> ledger_of(const std::filesystem::path& folder);
+
+  // Records that the run settled on `entry` in the ledger of `folder`.
+  void settled(const std::filesystem::path& folder, LedgerEntry entry);
+
+  // Writes back every ledger that changed; a ledger that cannot be written
+  // draws a Warning. Called once, when the run ends.
+  void finish();
+
  private:
+  struct Folder {
+    std::optional<LedgerLock> lock;
+    Ledger ledger;
+    bool changed = false;
+  };
+
+  bool dry_run_;
   std::unordered_map<std::filesystem::path::string_type, Stored> files_;
+  std::map<std::filesystem::path::string_type, Folder> folders_;
 };
 
 }  // namespace pinwright

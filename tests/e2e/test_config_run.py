@@ -228,7 +228,7 @@ name = "Fine"
         + line("error", f"[Create Shortcut] {app}")
         + line("success", f"[Create Shortcut] Fine => {app}")
     )
-    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == ["Fine.lnk", "Taken.lnk"]
+    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == [".pinwright.json", "Fine.lnk", "Taken.lnk"]
     assert (tree.root / "menu" / "Taken.lnk").is_dir()
 
 
@@ -716,11 +716,16 @@ def test_an_unchanged_shortcut_is_not_written_again(pinwright, tree):
     # The same lines as the first run; the file is left as it was.
     assert (again.returncode, again.stdout) == (0, first.stdout)
     assert link.stat().st_mtime_ns == before
+    # Once its record holds the file as it is, a rerun writes no file at all.
+    ledger = tree.root / "menu" / ".pinwright.json"
+    recorded = ledger.stat().st_mtime_ns
+    assert run_config(pinwright, tree, entry.format("--one")).stdout == first.stdout
+    assert (link.stat().st_mtime_ns, ledger.stat().st_mtime_ns) == (before, recorded)
     changed = run_config(pinwright, tree, entry.format("--two"))
     assert changed.stdout == first.stdout
     assert link.stat().st_mtime_ns != before and read_lnk(link).arguments == "--two"
     # Saved under a temporary name and moved over: nothing of it is left.
-    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == ["App.lnk"]
+    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == [".pinwright.json", "App.lnk"]
     assert winpath(exe) in first.stdout
 
 

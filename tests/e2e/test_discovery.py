@@ -739,3 +739,39 @@ def test_a_dry_run_says_what_it_would_do_and_does_nothing(pinwright, tree, helpe
     # Nothing written, run or started: the whole tree is as it was.
     assert folder_state(tree.root) == before
     assert marker_log(tree.root / "Loose") == []
+
+
+def test_a_moved_tree_takes_its_shortcuts_along(pinwright, tree):
+    tree.exe("Old/Tool/tool.exe")
+    tree.file("Old/Tool/tool.ini")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Old"), winpath(menu), "-f").returncode == 0
+    (tree.root / "Old").rename(tree.root / "New")
+    moved = tree.win("New/Tool/tool.exe")
+    plan = pinwright(tree.win("New"), winpath(menu), "-f", "--dry-run")
+    assert line("info", f"[Would take over] tool => {moved}") in plan.stdout
+    run = pinwright(tree.win("New"), winpath(menu), "-f")
+    assert line("success", f"[Create Shortcut] tool => {moved}") in run.stdout
+    assert shortcuts(menu) == ["tool.lnk"] and read_lnk(menu / "tool.lnk").target == moved
+
+    # A copy is another program: the first keeps its shortcut.
+    (tree.root / "Copy" / "Tool").mkdir(parents=True)
+    for name in ("tool.exe", "tool.ini"):
+        (tree.root / "Copy" / "Tool" / name).write_bytes((tree.root / "New" / "Tool" / name).read_bytes())
+    copied = pinwright(tree.win("Copy"), winpath(menu), "-f")
+    assert line("success", f"[Create Shortcut] tool (2) => {tree.win('Copy/Tool/tool.exe')}") in copied.stdout
+    assert read_lnk(menu / "tool.lnk").target == moved
+
+
+def test_a_shortcut_changed_since_it_was_made_is_not_taken_over(pinwright, tree):
+    tree.exe("Old/Tool/tool.exe")
+    tree.file("Old/Tool/tool.ini")
+    tree.exe("Other/other.exe")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Old"), winpath(menu), "-f").returncode == 0
+    # Another tool rewrote the shortcut: it is no longer as this one made it.
+    assert pinwright(tree.win("Other"), winpath(menu), "-f").returncode == 0
+    (menu / "tool.lnk").write_bytes((menu / "other.lnk").read_bytes())
+    (tree.root / "Old").rename(tree.root / "New")
+    run = pinwright(tree.win("New"), winpath(menu), "-f")
+    assert line("success", f"[Create Shortcut] tool (2) => {tree.win('New/Tool/tool.exe')}") in run.stdout
