@@ -15,6 +15,7 @@ struct RunSwitches {
   bool use_filename = false;      // name shortcuts after the file stem
   bool start = false;             // start every program found
   bool dry_run = false;           // say what would be done, do nothing
+  bool prune = false;             // delete own shortcuts of programs gone
 
   bool operator==(const RunSwitches&) const = default;
 };

@@ -7,6 +7,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/folder_tests.h"
+#include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
 #include "discovery/program_action.h"
 #include "discovery/scan_context.h"
@@ -15,6 +16,7 @@
 #include "report/catalogue.h"
 #include "report/reporter.h"
 #include "shortcut/file_name.h"
+#include "shortcut/ledger.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -62,6 +64,7 @@ class Scanner {
     while (auto item = walk.next()) {
       if (!item->entry) {
         if (!scan_.switches.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
+        scan_.unreadable.push_back(item->unreadable);
         continue;
       }
       const DirEntry& entry = *item->entry;
@@ -75,6 +78,7 @@ class Scanner {
       }
       met_by_walk(entry);
     }
+    if (scan_.switches.prune && !scan_.switches.list) prune();
     scan_.shortcut_files.finish();
     return scan_.failures;
   }
@@ -178,6 +182,35 @@ class Scanner {
     if (scan_.switches.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
     if (passed_over_as_device(scan_, entry.path)) return;
     program_action(scan_, entry.path, ProgramOrigin::Walk);
+  }
+
+  // Deletes what the ledgers of the run's shortcut folders list for this
+  // tree and the run did not settle on.
+  void prune() {
+    std::vector<fs::path> folders = scan_.shortcut_files.folders();
+    const auto main_folder =
+        scan_.shortcut_folder ? scan_.shortcut_folder : (scan_.config ? scan_.config->template_.dest : std::nullopt);
+    if (main_folder) folders.push_back(to_path(*main_folder));
+    const std::string tree = ascii_lower(path_text(fs::absolute(scan_.target).lexically_normal()));
+    HandledDirectories unreadable;
+    for (const fs::path& folder : scan_.unreadable) unreadable.insert(fs::absolute(folder).lexically_normal());
+    const auto belongs = [&](const LedgerEntry& entry) {
+      const auto* source = std::get_if<TreeSource>(&entry.source);
+      return source != nullptr && same_tree(source->tree_absolute, tree);
+    };
+    const auto unknown = [&](const LedgerEntry& entry) {
+      const auto* source = std::get_if<TreeSource>(&entry.source);
+      return source != nullptr && unreadable.covers(to_path(source->tree_absolute) / to_path(source->program));
+    };
+    for (const fs::path& folder : folders) scan_.shortcut_files.prune(folder, belongs, unknown);
+  }
+
+  static bool same_tree(const std::string& recorded, const std::string& lowered) {
+    std::string text = ascii_lower(recorded);
+    while (text.size() > 3 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+    std::string other = lowered;
+    while (other.size() > 3 && (other.back() == '\\' || other.back() == '/')) other.pop_back();
+    return text == other;
   }
 
   ScanContext scan_;

@@ -98,6 +98,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   while (auto item = walk.next()) {
     if (!item->entry) {
       if (!scan.switches.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
+      scan.unreadable.push_back(item->unreadable);
       continue;
     }
     const DirEntry& entry = *item->entry;

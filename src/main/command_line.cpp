@@ -146,6 +146,9 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
       ->check(ratio_check("--score-ratio <SCORE_RATIO>"));
   app.add_flag("--debug", cli.debug, "Debug model")->disable_flag_override();
   app.add_flag("-s,--start", cli.switches.start, "Run program")->disable_flag_override();
+  app.add_flag("--prune", cli.switches.prune,
+               "Afterwards delete the shortcuts this tool made for programs that are gone")
+      ->disable_flag_override();
   app.add_flag("-n,--dry-run", cli.switches.dry_run, "Print what would be done; write, delete, run and start nothing")
       ->disable_flag_override();
   // Version and help come last, as in the help text.

@@ -6,6 +6,7 @@
 #include "report/reporter.h"
 #include "shortcut/shortcut.h"
 #include "utils/path_text.h"
+#include "utils/text.h"
 
 namespace pinwright {
 
@@ -49,6 +50,15 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
                                                              .source = ConfigSource{config_file, entry.exec}},
                                                             shortcut_files);
     if (!report_shortcut_outcome(created, entry.exec, cli.switches.dry_run)) ++failures.shortcuts;
+  }
+  if (cli.switches.prune) {
+    const auto belongs = [&](const LedgerEntry& entry) {
+      const auto* source = std::get_if<ConfigSource>(&entry.source);
+      return source != nullptr && ascii_iequals(source->config, config_file);
+    };
+    std::vector<std::filesystem::path> folders = shortcut_files.folders();
+    if (config->template_.dest) folders.push_back(to_path(*config->template_.dest));
+    for (const auto& folder : folders) shortcut_files.prune(folder, belongs, [](const LedgerEntry&) { return false; });
   }
   shortcut_files.finish();
   return failures;

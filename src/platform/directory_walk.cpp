@@ -65,7 +65,7 @@ std::optional<DirectoryWalk::Item> DirectoryWalk::next() {
   if (start_) {
     // The start folder is taken as given: it is entered even when it is a
     // link, as the user named it.
-    Item item{start_, {}, 0};
+    Item item{start_, {}, 0, {}};
     pending_.emplace(std::move(*start_), 0);
     start_.reset();
     return item;
@@ -75,7 +75,7 @@ std::optional<DirectoryWalk::Item> DirectoryWalk::next() {
     pending_.reset();
     if (!max_depth_ || depth < *max_depth_) {
       auto listing = list_directory(folder.path);
-      if (!listing) return Item{std::nullopt, listing.error().message, depth + 1};
+      if (!listing) return Item{std::nullopt, listing.error().message, depth + 1, folder.path};
       stack_.push_back({std::move(*listing), 0, depth + 1});
     }
   }
@@ -85,7 +85,7 @@ std::optional<DirectoryWalk::Item> DirectoryWalk::next() {
   Level& level = stack_.back();
   DirEntry& entry = level.entries[level.next++];
   if (entry.is_real_directory()) pending_.emplace(entry, level.depth);
-  return Item{entry, {}, level.depth};
+  return Item{entry, {}, level.depth, {}};
 }
 
 }  // namespace pinwright

@@ -108,6 +108,7 @@ class DirectoryWalk {
     std::optional<DirEntry> entry;  // absent for an error item
     std::string error;
     int depth = 0;
+    std::filesystem::path unreadable;  // of an error item: the folder
   };
 
   // The next item, or nothing at the end of the walk.

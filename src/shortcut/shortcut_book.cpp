@@ -4,8 +4,10 @@
 
 #include "platform/directory_walk.h"
 #include "report/reporter.h"
+#include "shortcut/prune.h"
 #include "shortcut/shell_link.h"
 #include "utils/path_text.h"
+#include "utils/text.h"
 
 namespace pinwright {
 
@@ -51,10 +53,81 @@ Result<Ledger*> ShortcutBook::ledger_of(const std::filesystem::path& folder) {
 
 void ShortcutBook::settled(const std::filesystem::path& folder, LedgerEntry entry) {
   const auto known = folders_.find(folder.native());
-  if (known == folders_.end() || dry_run_) return;
+  if (known == folders_.end()) return;
   Folder& record = known->second;
+  record.settled.insert(ascii_lower(entry.shortcut));
+  if (dry_run_) return;
   if (const LedgerEntry* old = record.ledger.find(entry.shortcut); old != nullptr && *old == entry) return;
   if (record.ledger.insert_or_replace(std::move(entry))) record.changed = true;
+}
+
+void ShortcutBook::prune(const std::filesystem::path& folder,
+                         const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+                         const std::function<bool(const LedgerEntry&)>& unknown) {
+  if (std::error_code error; !std::filesystem::is_directory(folder, error)) return;
+  if (!ledger_of(folder)) return;  // busy: reported when it was first asked for
+  Folder& record = folders_.at(folder.native());
+  std::vector<LedgerEntry> gone;
+  for (const LedgerEntry& entry : record.ledger.entries()) {
+    const std::filesystem::path file = folder / to_path(entry.shortcut);
+    const std::filesystem::path target = to_path(entry.target);
+    PruneFacts facts;
+    facts.belongs_to_run = belongs_to_run(entry);
+    facts.settled = record.settled.count(ascii_lower(entry.shortcut)) != 0;
+    facts.file_exists = followed_kind(file) != FollowedKind::Missing;
+    const Result<FileFingerprint> now =
+        facts.file_exists ? fingerprint_file(file) : Result<FileFingerprint>(make_error(""));
+    facts.as_made = now && *now == entry.fingerprint;
+    facts.target_exists = followed_kind(target) != FollowedKind::Missing;
+    facts.target_volume_present = target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
+    facts.unknown = unknown(entry);
+    switch (decide_prune(facts)) {
+      case PruneDecision::Keep:
+        break;
+      case PruneDecision::Forget:
+        gone.push_back(entry);
+        break;
+      case PruneDecision::Untrack:
+        report(Level::Warning, "prune.changed", {{"path", path_text(file)}});
+        gone.push_back(entry);
+        break;
+      case PruneDecision::Delete:
+        if (dry_run_) {
+          report(Level::Info, "plan.delete", {{"path", path_text(file)}});
+          break;
+        }
+        if (std::error_code error; !std::filesystem::remove(file, error) && error) {
+          report(Level::Warning, "prune.failed", {{"path", path_text(file)}, {"error", error.message()}});
+          break;
+        }
+        removed(file);
+        report(Level::Info, "prune.deleted", {{"path", path_text(file)}});
+        gone.push_back(entry);
+        break;
+    }
+  }
+  if (dry_run_) return;
+  for (const LedgerEntry& entry : gone) {
+    record.ledger.erase(entry.shortcut);
+    record.changed = true;
+  }
+  // Folders this tool made that are empty now; they go when no other entry
+  // still lies in them.
+  for (const LedgerEntry& entry : gone) {
+    if (!entry.created_folder) continue;
+    const std::filesystem::path made = folder / to_path(*entry.created_folder);
+    std::error_code error;
+    if (std::filesystem::is_directory(made, error) && std::filesystem::is_empty(made, error) &&
+        std::filesystem::remove(made, error)) {
+      report(Level::Info, "prune.folder_deleted", {{"path", path_text(made)}});
+    }
+  }
+}
+
+std::vector<std::filesystem::path> ShortcutBook::folders() const {
+  std::vector<std::filesystem::path> known;
+  for (const auto& [folder, record] : folders_) known.emplace_back(folder);
+  return known;
 }
 
 void ShortcutBook::finish() {

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "shortcut/ledger.h"
 #include "shortcut/ledger_file.h"
@@ -46,6 +49,18 @@ class ShortcutBook {
   // Records that the run settled on `entry` in the ledger of `folder`.
   void settled(const std::filesystem::path& folder, LedgerEntry entry);
 
+  // After the run: deletes the shortcuts of `folder`'s ledger that the run
+  // did not settle on and that `prune_decision` says must go (see
+  // prune.h), with one line each, and the folders made for them that are
+  // now empty. `belongs_to_run` tells the entries of this run's tree or
+  // configuration file; `unknown` the programs that lay in a folder the run
+  // could not read.
+  void prune(const std::filesystem::path& folder, const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+             const std::function<bool(const LedgerEntry&)>& unknown);
+
+  // The shortcut folders whose ledgers the run has read.
+  std::vector<std::filesystem::path> folders() const;
+
   // Writes back every ledger that changed; a ledger that cannot be written
   // draws a Warning. Called once, when the run ends.
   void finish();
@@ -55,6 +70,7 @@ class ShortcutBook {
     std::optional<LedgerLock> lock;
     Ledger ledger;
     bool changed = false;
+    std::set<std::string> settled;  // shortcut paths, ASCII letters lowered
   };
 
   bool dry_run_;

@@ -775,3 +775,39 @@ def test_a_shortcut_changed_since_it_was_made_is_not_taken_over(pinwright, tree)
     (tree.root / "Old").rename(tree.root / "New")
     run = pinwright(tree.win("New"), winpath(menu), "-f")
     assert line("success", f"[Create Shortcut] tool (2) => {tree.win('New/Tool/tool.exe')}") in run.stdout
+
+
+def test_prune_deletes_only_what_this_tool_made_and_is_gone(pinwright, tree):
+    for name in ("keep", "gone", "edited"):
+        tree.exe(f"Green/{name}/{name}.exe")
+        tree.file(f"Green/{name}/{name}.ini")
+    tree.exe("Elsewhere/other.exe")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Green"), winpath(menu), "-f", "-d").returncode == 0
+    # A shortcut of another tool that points into the tree is never touched.
+    assert pinwright(tree.win("Elsewhere"), winpath(tree.folder("foreign")), "-f").returncode == 0
+    (menu / "foreign.lnk").write_bytes((tree.root / "foreign" / "other.lnk").read_bytes())
+    # One program is deleted, another's shortcut edited by someone else.
+    for name in ("gone", "edited"):
+        for file in (tree.root / "Green" / name).iterdir():
+            file.unlink()
+        (tree.root / "Green" / name).rmdir()
+    (menu / "edited" / "edited.lnk").write_bytes((menu / "keep" / "keep.lnk").read_bytes())
+    before = folder_state(menu)
+
+    # Without --prune nothing goes; a dry run only says what would.
+    assert folder_state(menu) == before and pinwright(tree.win("Green"), winpath(menu), "-f", "-d").returncode == 0
+    assert sorted(p.name for p in menu.rglob("*.lnk")) == ["edited.lnk", "foreign.lnk", "gone.lnk", "keep.lnk"]
+    plan = pinwright(tree.win("Green"), winpath(menu), "-f", "-d", "--prune", "--dry-run")
+    assert line("info", f"[Would delete] {winpath(menu / 'gone' / 'gone.lnk')}") in plan.stdout
+    assert "[Pruned]" not in plan.stdout and (menu / "gone" / "gone.lnk").exists()
+
+    run = pinwright(tree.win("Green"), winpath(menu), "-f", "-d", "--prune")
+    assert (run.returncode, run.stderr) == (0, "")
+    out = lines(run.stdout)
+    assert line("info", f"[Pruned] {winpath(menu / 'gone' / 'gone.lnk')}") in out
+    assert line("info", f"[Pruned folder] {winpath(menu / 'gone')}") in out
+    changed = f"[Changed since it was made, kept and no longer tracked] {winpath(menu / 'edited' / 'edited.lnk')}"
+    assert line("warning", changed) in out
+    assert sorted(p.name for p in menu.rglob("*.lnk")) == ["edited.lnk", "foreign.lnk", "keep.lnk"]
+    assert not (menu / "gone").exists()
