@@ -16,6 +16,7 @@ struct RunSwitches {
   bool start = false;             // start every program found
   bool dry_run = false;           // say what would be done, do nothing
   bool prune = false;             // delete own shortcuts of programs gone
+  bool remove = false;            // delete every own shortcut of the tree
 
   bool operator==(const RunSwitches&) const = default;
 };

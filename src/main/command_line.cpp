@@ -1,5 +1,6 @@
 #include "main/command_line.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -34,7 +35,8 @@ class MissingArgument : public CLI::ParseError {
       : CLI::ParseError("MissingArgument", message, CLI::ExitCodes::RequiredError) {}
 };
 
-enum class PathKind { Directory, File };
+// A recorded directory may be gone: the path it was recorded under names it.
+enum class PathKind { Directory, RecordedDirectory, File };
 
 // D: alone names the drive's current folder in Windows; the user means the
 // drive's root.
@@ -52,7 +54,11 @@ CLI::Validator path_check(PathKind kind, const std::string& argument, const std:
         const std::string expanded = expand_path_variables(fix_drive(value));
         std::error_code error;
         const fs::file_status status = fs::status(to_path(expanded), error);
-        const bool dir = kind == PathKind::Directory;
+        const bool dir = kind != PathKind::File;
+        if (kind == PathKind::RecordedDirectory && !fs::exists(status)) {
+          value = expanded;
+          return {};
+        }
         if (!fs::exists(status)) {
           throw InvalidValue(value, argument, (dir ? "Dir does not exist: " : "File not found: ") + expanded);
         }
@@ -119,12 +125,18 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
     }
   }
 
+  // With --remove, the tree may be gone: its shortcuts are found by the path
+  // it was recorded under.
+  const bool removing =
+      std::any_of(args.begin(), args.end(), [](const Argument& arg) { return arg.text == "--remove"; });
+
   Cli cli;
   std::string ratio_text;
   CLI::App app{"Pinwright " + std::string(kVersion) + ": shortcuts for portable programs", program};
   app.add_option("TARGET_PATH", cli.targetPath, "Program Path")
       ->type_name("")
-      ->transform(path_check(PathKind::Directory, "TARGET_PATH", &invalid_unicode));
+      ->transform(
+          path_check(removing ? PathKind::RecordedDirectory : PathKind::Directory, "TARGET_PATH", &invalid_unicode));
   app.add_option("LNK_PATH", cli.lnkPath, "Shortcut Path")
       ->type_name("")
       ->transform(path_check(PathKind::Directory, "LNK_PATH", &invalid_unicode));
@@ -148,6 +160,9 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   app.add_flag("-s,--start", cli.switches.start, "Run program")->disable_flag_override();
   app.add_flag("--prune", cli.switches.prune,
                "Afterwards delete the shortcuts this tool made for programs that are gone")
+      ->disable_flag_override();
+  app.add_flag("--remove", cli.switches.remove,
+               "Delete every shortcut this tool made for TARGET_PATH (which may be gone) or the config")
       ->disable_flag_override();
   app.add_flag("-n,--dry-run", cli.switches.dry_run, "Print what would be done; write, delete, run and start nothing")
       ->disable_flag_override();

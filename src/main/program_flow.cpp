@@ -22,6 +22,7 @@ constexpr auto kFileManagerHintTime = std::chrono::seconds(5);
 }  // namespace
 
 Result<RunFailures> dispatch(const Cli& cli) {
+  if (cli.switches.remove) return remove_run(cli);
   if (cli.targetPath) return discovery_run(cli);
   return configuration_only_run(cli);
 }

@@ -22,6 +22,10 @@ Result<RunFailures> discovery_run(const Cli& cli);
 // on the way.
 Result<RunFailures> configuration_only_run(const Cli& cli);
 
+// Deletes every shortcut the ledgers list for `cli.targetPath`, or for the
+// configuration file, with the protections of pruning (remove_run.cpp).
+Result<RunFailures> remove_run(const Cli& cli);
+
 // Loads the configuration file for a run (config_loading.cpp): prints the
 // Debug line about escape mode when debugging, and on failure the Error
 // line `config.parse_failed`; the run's error is then "Configuration file

@@ -64,6 +64,18 @@ void ShortcutBook::settled(const std::filesystem::path& folder, LedgerEntry entr
 void ShortcutBook::prune(const std::filesystem::path& folder,
                          const std::function<bool(const LedgerEntry&)>& belongs_to_run,
                          const std::function<bool(const LedgerEntry&)>& unknown) {
+  sweep(folder, belongs_to_run, unknown, false);
+}
+
+void ShortcutBook::remove(const std::filesystem::path& folder,
+                          const std::function<bool(const LedgerEntry&)>& belongs_to_run) {
+  sweep(
+      folder, belongs_to_run, [](const LedgerEntry&) { return false; }, true);
+}
+
+void ShortcutBook::sweep(const std::filesystem::path& folder,
+                         const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+                         const std::function<bool(const LedgerEntry&)>& unknown, bool everything_of_run) {
   if (std::error_code error; !std::filesystem::is_directory(folder, error)) return;
   if (!ledger_of(folder)) return;  // busy: reported when it was first asked for
   Folder& record = folders_.at(folder.native());
@@ -73,12 +85,14 @@ void ShortcutBook::prune(const std::filesystem::path& folder,
     const std::filesystem::path target = to_path(entry.target);
     PruneFacts facts;
     facts.belongs_to_run = belongs_to_run(entry);
+    if (everything_of_run && !facts.belongs_to_run) continue;  // others' shortcuts are not this run's to remove
     facts.settled = record.settled.count(ascii_lower(entry.shortcut)) != 0;
     facts.file_exists = followed_kind(file) != FollowedKind::Missing;
     const Result<FileFingerprint> now =
         facts.file_exists ? fingerprint_file(file) : Result<FileFingerprint>(make_error(""));
     facts.as_made = now && *now == entry.fingerprint;
-    facts.target_exists = followed_kind(target) != FollowedKind::Missing;
+    facts.target_exists =
+        !(everything_of_run && facts.belongs_to_run) && followed_kind(target) != FollowedKind::Missing;
     facts.target_volume_present = target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
     facts.unknown = unknown(entry);
     switch (decide_prune(facts)) {

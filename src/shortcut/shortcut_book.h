@@ -58,6 +58,10 @@ class ShortcutBook {
   void prune(const std::filesystem::path& folder, const std::function<bool(const LedgerEntry&)>& belongs_to_run,
              const std::function<bool(const LedgerEntry&)>& unknown);
 
+  // Deletes every shortcut of `folder`'s ledger that `belongs_to_run`, with
+  // the same protections as `prune`, as if all their programs were gone.
+  void remove(const std::filesystem::path& folder, const std::function<bool(const LedgerEntry&)>& belongs_to_run);
+
   // The shortcut folders whose ledgers the run has read.
   std::vector<std::filesystem::path> folders() const;
 
@@ -66,6 +70,9 @@ class ShortcutBook {
   void finish();
 
  private:
+  void sweep(const std::filesystem::path& folder, const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+             const std::function<bool(const LedgerEntry&)>& unknown, bool everything_of_run);
+
   struct Folder {
     std::optional<LedgerLock> lock;
     Ledger ledger;

@@ -811,3 +811,24 @@ def test_prune_deletes_only_what_this_tool_made_and_is_gone(pinwright, tree):
     assert line("warning", changed) in out
     assert sorted(p.name for p in menu.rglob("*.lnk")) == ["edited.lnk", "foreign.lnk", "keep.lnk"]
     assert not (menu / "gone").exists()
+
+
+@pytest.mark.parametrize("tree_gone", [False, True])
+def test_remove_deletes_what_this_tool_made_for_the_tree(pinwright, tree, tree_gone):
+    for name in ("one", "two"):
+        tree.exe(f"Green/{name}/{name}.exe")
+        tree.file(f"Green/{name}/{name}.ini")
+    tree.exe("Other/other.exe")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Green"), winpath(menu), "-f", "-d").returncode == 0
+    assert pinwright(tree.win("Other"), winpath(menu), "-f").returncode == 0
+    if tree_gone:
+        (tree.root / "Green").rename(tree.root / "Away")
+    plan = pinwright(tree.win("Green"), winpath(menu), "--remove", "--dry-run")
+    assert line("info", f"[Would delete] {winpath(menu / 'one' / 'one.lnk')}") in plan.stdout
+    run = pinwright(tree.win("Green"), winpath(menu), "--remove")
+    assert (run.returncode, run.stderr) == (0, "")
+    assert line("info", f"[Pruned] {winpath(menu / 'two' / 'two.lnk')}") in run.stdout
+    assert line("info", f"[Pruned folder] {winpath(menu / 'one')}") in run.stdout
+    # The other tree's shortcut stays, and so does the record of it.
+    assert sorted(p.name for p in menu.iterdir()) == [".pinwright.json", "other.lnk"]
