@@ -832,3 +832,23 @@ def test_remove_deletes_what_this_tool_made_for_the_tree(pinwright, tree, tree_g
     assert line("info", f"[Pruned folder] {winpath(menu / 'one')}") in run.stdout
     # The other tree's shortcut stays, and so does the record of it.
     assert sorted(p.name for p in menu.iterdir()) == [".pinwright.json", "other.lnk"]
+
+
+def test_an_unreadable_ledger_is_kept_aside_and_trusted_for_nothing(pinwright, tree):
+    tree.exe("Old/Tool/tool.exe")
+    tree.file("Old/Tool/tool.ini")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Old"), winpath(menu), "-f").returncode == 0
+    ledger = menu / ".pinwright.json"
+    ledger.write_text('{"schema": 1, "shortcuts": [', encoding="utf-8")  # cut short
+    (tree.root / "Old").rename(tree.root / "New")
+    run = pinwright(tree.win("New"), winpath(menu), "-f", "--prune")
+    assert (run.returncode, run.stderr) == (0, "")
+    warning = next(l for l in lines(run.stdout) if "[Shortcut record unreadable]" in l)
+    assert warning.startswith(line("warning", f"[Shortcut record unreadable] {winpath(ledger)}: ")[:-1])
+    assert warning.rstrip().endswith(f"kept as {winpath(menu / '.pinwright.json.unreadable-1')}")
+    # Nothing is taken over or deleted on its word: the old shortcut stays,
+    # the moved program gets a numbered one, and a fresh ledger is written.
+    assert shortcuts(menu) == ["tool (2).lnk", "tool.lnk"]
+    assert (menu / ".pinwright.json.unreadable-1").read_text(encoding="utf-8") == '{"schema": 1, "shortcuts": ['
+    assert '"tool (2).lnk"' in ledger.read_text(encoding="utf-8")
