@@ -852,3 +852,31 @@ def test_an_unreadable_ledger_is_kept_aside_and_trusted_for_nothing(pinwright, t
     assert shortcuts(menu) == ["tool (2).lnk", "tool.lnk"]
     assert (menu / ".pinwright.json.unreadable-1").read_text(encoding="utf-8") == '{"schema": 1, "shortcuts": ['
     assert '"tool (2).lnk"' in ledger.read_text(encoding="utf-8")
+
+
+def test_two_runs_into_one_folder_take_turns(pinwright, tree):
+    import json
+    import threading
+
+    for tree_name in ("A", "B"):
+        for i in range(10):
+            name = f"{tree_name.lower()}{i}"
+            tree.exe(f"{tree_name}/{name}/{name}.exe")
+            tree.file(f"{tree_name}/{name}/{name}.ini")
+    menu = tree.folder("menu")
+    runs = []
+    threads = [
+        threading.Thread(target=lambda t=tree_name: runs.append(pinwright(tree.win(t), winpath(menu), "-f")))
+        for tree_name in ("A", "B")
+    ]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert [run.returncode for run in runs] == [0, 0]
+    # Both runs' shortcuts, none doubled, and the record lists every one: the
+    # second run waited for the first instead of writing over its record.
+    names = sorted(f"{t}{i}.lnk" for t in "ab" for i in range(10))
+    assert shortcuts(menu) == names
+    recorded = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))
+    assert sorted(entry["shortcut"] for entry in recorded["shortcuts"]) == names
