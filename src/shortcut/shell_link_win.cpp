@@ -74,7 +74,11 @@ std::optional<std::string> unless_empty(std::string text) {
 
 }  // namespace
 
-Result<void> write_shortcut_file(const ShortcutSpec& spec) {
+namespace {
+
+// Saves `spec` as a shell link at `path`. The shell's objects are released
+// before this returns, and with them the file.
+Result<void> save_shell_link(const ShortcutSpec& spec, const std::wstring& path) {
   const ComApartment apartment;
   if (FAILED(apartment.result())) return com_error("CoInitializeEx failed: ", apartment.result());
 
@@ -109,14 +113,34 @@ Result<void> write_shortcut_file(const ShortcutSpec& spec) {
 
   ComPtr<IPersistFile> file;
   if (HRESULT hr = query_persist_file(link, file); FAILED(hr)) return com_error("Query IPersistFile failed: ", hr);
+  if (HRESULT hr = file->Save(path.c_str(), TRUE); FAILED(hr)) return com_error("IPersistFile::Save failed: ", hr);
+  return {};
+}
+
+// Moves the new file over the old one. Another process that glances at a
+// new file (a file-system watcher, a virus scanner) may hold it for a
+// moment: the move is tried again for a while before it counts as failed.
+bool replace_file(const std::wstring& from, const std::wstring& to, DWORD& error) {
+  constexpr int kAttempts = 40;
+  constexpr DWORD kPauseMs = 25;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || attempt == kAttempts) return false;
+    Sleep(kPauseMs);
+  }
+}
+
+}  // namespace
+
+Result<void> write_shortcut_file(const ShortcutSpec& spec) {
   const std::wstring final_path = to_wide(spec.shortcut_path);
   const std::wstring temporary = temporary_path(final_path);
-  if (HRESULT hr = file->Save(temporary.c_str(), TRUE); FAILED(hr)) {
+  if (auto saved = save_shell_link(spec, temporary); !saved) {
     DeleteFileW(temporary.c_str());
-    return com_error("IPersistFile::Save failed: ", hr);
+    return saved;
   }
-  if (!MoveFileExW(temporary.c_str(), final_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
+  if (DWORD error = 0; !replace_file(temporary, final_path, error)) {
     DeleteFileW(temporary.c_str());
     return make_error("cannot replace the shortcut file: " + win32_error_text(error));
   }
