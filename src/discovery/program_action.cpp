@@ -62,6 +62,11 @@ bool start_quietly(const std::filesystem::path& executable, bool dry_run) {
   return start_or_warn(executable, executable.parent_path(), ProcessMode::Detached);
 }
 
+void unreadable_folder(ScanContext& scan, const DirectoryWalk::Item& error_item) {
+  if (!scan.switches.list) report(Level::Warning, "file.access_failed", {{"error", error_item.error}});
+  scan.unreadable.push_back(error_item.unreadable);
+}
+
 bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path& file) {
   if (!is_device_name(path_text(file.filename()))) return false;
   if (!scan.switches.list) report(Level::Warning, "scan.device_name", {{"path", path_text(file)}});

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "discovery/scan_context.h"
+#include "platform/directory_walk.h"
 
 namespace pinwright {
 
@@ -33,6 +34,10 @@ bool start_quietly(const std::filesystem::path& executable, bool dry_run);
 // not start it either. Such a file is passed over with a Warning (outside
 // list mode).
 bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path& file);
+
+// A folder the walk could not read: a Warning (outside list mode), and the
+// folder is remembered, for what lay in it is unknown to the run.
+void unreadable_folder(ScanContext& scan, const DirectoryWalk::Item& error_item);
 
 enum class ProgramOrigin {
   // Met by the walk itself, or found in a folder of loose executables.

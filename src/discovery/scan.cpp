@@ -63,8 +63,7 @@ class Scanner {
     DirectoryWalk walk(scan_.target);
     while (auto item = walk.next()) {
       if (!item->entry) {
-        if (!scan_.switches.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
-        scan_.unreadable.push_back(item->unreadable);
+        unreadable_folder(scan_, *item);
         continue;
       }
       const DirEntry& entry = *item->entry;

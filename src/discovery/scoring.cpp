@@ -97,8 +97,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
   DirectoryWalk walk(folder, 2);
   while (auto item = walk.next()) {
     if (!item->entry) {
-      if (!scan.switches.list) report(Level::Warning, "file.access_failed", {{"error", item->error}});
-      scan.unreadable.push_back(item->unreadable);
+      unreadable_folder(scan, *item);
       continue;
     }
     const DirEntry& entry = *item->entry;

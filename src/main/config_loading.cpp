@@ -13,4 +13,11 @@ Result<ConfigInfo> load_config_for_run(const std::string& path) {
   return std::move(loaded.config);
 }
 
+Result<std::optional<ConfigInfo>> load_named_config(const Cli& cli) {
+  if (!cli.config) return std::optional<ConfigInfo>();
+  Result<ConfigInfo> loaded = load_config_for_run(*cli.config);
+  if (!loaded) return loaded.error();
+  return std::optional<ConfigInfo>(std::move(*loaded));
+}
+
 }  // namespace pinwright

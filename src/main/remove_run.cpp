@@ -24,12 +24,9 @@ std::string absolute_text(const std::string& path) {
 }  // namespace
 
 Result<RunFailures> remove_run(const Cli& cli) {
-  std::optional<ConfigInfo> config;
-  if (cli.config) {
-    auto loaded = load_config_for_run(*cli.config);
-    if (!loaded) return loaded.error();
-    config = std::move(*loaded);
-  }
+  const Result<std::optional<ConfigInfo>> loaded = load_named_config(cli);
+  if (!loaded) return loaded.error();
+  const std::optional<ConfigInfo>& config = *loaded;
   // The folders the shortcuts were written into: the shortcut folder, the
   // template's destination and the entries' own.
   std::vector<fs::path> folders;

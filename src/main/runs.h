@@ -26,6 +26,9 @@ Result<RunFailures> configuration_only_run(const Cli& cli);
 // configuration file, with the protections of pruning (remove_run.cpp).
 Result<RunFailures> remove_run(const Cli& cli);
 
+// `load_config_for_run` for the file the command line names, if it names one.
+Result<std::optional<ConfigInfo>> load_named_config(const Cli& cli);
+
 // Loads the configuration file for a run (config_loading.cpp): prints the
 // Debug line about escape mode when debugging, and on failure the Error
 // line `config.parse_failed`; the run's error is then "Configuration file
