@@ -880,3 +880,28 @@ def test_two_runs_into_one_folder_take_turns(pinwright, tree):
     assert shortcuts(menu) == names
     recorded = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))
     assert sorted(entry["shortcut"] for entry in recorded["shortcuts"]) == names
+
+
+def test_a_run_killed_midway_leaves_nothing_broken_and_the_next_converges(wine, tree):
+    import subprocess
+    import time
+
+    from conftest import wine_env
+
+    for i in range(60):
+        tree.exe(f"Green/p{i:02}/p{i:02}.exe")
+        tree.file(f"Green/p{i:02}/p{i:02}.ini")
+    menu = tree.folder("menu")
+    process = subprocess.Popen(["wine", str(EXE), tree.win("Green"), winpath(menu), "-f"],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=wine_env())
+    assert wait_for(lambda: len(list(menu.glob("*.lnk"))) >= 5)
+    process.kill()
+    process.wait()
+    time.sleep(0.5)
+    # Every shortcut that is there is whole: the shell reads each back.
+    for link in menu.glob("*.lnk"):
+        assert read_lnk(link).target.startswith(tree.win("Green"))
+    rerun = wine.run(EXE, tree.win("Green"), winpath(menu), "-f")
+    assert rerun.returncode == 0
+    assert shortcuts(menu) == [f"p{i:02}.lnk" for i in range(60)]
