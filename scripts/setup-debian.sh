@@ -2,11 +2,13 @@
 # Installs everything Pinwright needs to build and test on Debian 12 (bookworm):
 # the MinGW-w64 cross toolchain, Wine, the header-only libraries and patch
 # (with which the build fixes one of them), GoogleTest, clang-format and
-# clang-tidy, the test tools and the locales the Chinese test runs use.
+# clang-tidy, clang and its libFuzzer runtime for `scripts/dev fuzz`, the test
+# tools and the locales the Chinese test runs use.
 set -euo pipefail
 
 packages=(
   cmake ninja-build clang-format clang-tidy git patch
+  clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   g++ wine wine64
