@@ -742,3 +742,20 @@ def test_a_dry_run_of_the_configuration_changes_nothing(pinwright, tree):
         + line("info", f"[Would create] App => {winpath(exe)}")
     )
     assert not (tree.root / "menu").exists() and not (tree.root / "s" / "ran.txt").exists()
+
+
+def test_prune_and_remove_in_the_configuration_run(pinwright, tree):
+    for name in ("one", "two"):
+        tree.exe(f"a/{name}.exe")
+    entry = '[[shortcut]]\nexec = "%CurDir%\\a\\{0}.exe"\ndest = "%CurDir%\\menu"\nname = "{0}"\n'
+    menu = tree.root / "menu"
+    assert run_config(pinwright, tree, entry.format("one") + entry.format("two")).returncode == 0
+    # The entry of "two" is gone from the file: with --prune its shortcut goes.
+    kept = run_config(pinwright, tree, entry.format("one"))
+    assert sorted(p.name for p in menu.glob("*.lnk")) == ["one.lnk", "two.lnk"]
+    pruned = run_config(pinwright, tree, entry.format("one"), "--prune")
+    assert line("info", f"[Pruned] {winpath(menu / 'two.lnk')}") in pruned.stdout
+    assert sorted(p.name for p in menu.glob("*.lnk")) == ["one.lnk"] and kept.returncode == 0
+    removed = run_config(pinwright, tree, entry.format("one"), "--remove")
+    assert (removed.returncode, removed.stdout) == (0, line("info", f"[Pruned] {winpath(menu / 'one.lnk')}"))
+    assert sorted(p.name for p in menu.iterdir()) == []  # the empty record goes too
