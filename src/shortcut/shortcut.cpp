@@ -228,7 +228,7 @@ Result<void> fill_remaining_fields(const ShortcutRequest& request, ShortcutSpec&
 Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& executable, ShortcutBook& book) {
   const Result<std::string> stored = read_shortcut_target(spec.shortcut_path);
   if (stored && names_program(*stored, executable)) {
-    book.wrote(to_path(spec.shortcut_path), *stored);
+    book.wrote(to_path(spec.shortcut_path), spec, *stored);
     return {};
   }
   std::error_code ignored;
@@ -307,9 +307,10 @@ ShortcutFile free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const 
 // Whether the file at `wanted.shortcut_path` already says all that `wanted`
 // would write. Such a shortcut is not written again: its time stays, and
 // the Start menu gets no change to react to.
-bool already_written(const ShortcutSpec& wanted, const std::string& executable) {
-  const Result<ShortcutSpec> stored = read_shortcut_file(wanted.shortcut_path);
-  return stored && same_shortcut(*stored, wanted, names_program(stored->target, executable));
+bool already_written(ShortcutBook& book, const ShortcutSpec& wanted, const std::string& executable) {
+  const ShortcutBook::Stored& stored = book.stored_at(to_path(wanted.shortcut_path));
+  return stored.kind == ShortcutBook::Stored::Kind::Shortcut &&
+         same_shortcut(stored.fields, wanted, names_program(stored.target, executable));
 }
 
 }  // namespace
@@ -351,7 +352,8 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   CreatedShortcut created = std::move(file.created);
   spec.shortcut_path = created.path;
   if (file.ours) {
-    created.action = already_written(spec, request.executable) ? ShortcutAction::Unchanged : ShortcutAction::Updated;
+    created.action =
+        already_written(book, spec, request.executable) ? ShortcutAction::Unchanged : ShortcutAction::Updated;
   } else if (created.action != ShortcutAction::TakenOver && created.name != *name) {
     created.action = ShortcutAction::Numbered;
   }

@@ -14,14 +14,22 @@ namespace pinwright {
 const ShortcutBook::Stored& ShortcutBook::stored_at(const std::filesystem::path& path) {
   const auto [slot, added] = files_.try_emplace(path.native());
   if (added && followed_kind(path) != FollowedKind::Missing) {
-    Result<std::string> target = read_shortcut_target(path_text(path));
-    slot->second = target ? Stored{Stored::Kind::Shortcut, std::move(*target)} : Stored{Stored::Kind::Unreadable, {}};
+    // One reading gives the target and every other field.
+    Result<ShortcutSpec> read = read_shortcut_file(path_text(path));
+    if (read && !read->target.empty()) {
+      std::string target = read->target;
+      slot->second = Stored{Stored::Kind::Shortcut, std::move(target), std::move(*read)};
+    } else {
+      slot->second.kind = Stored::Kind::Unreadable;
+    }
   }
   return slot->second;
 }
 
-void ShortcutBook::wrote(const std::filesystem::path& path, std::string target) {
-  files_[path.native()] = {Stored::Kind::Shortcut, std::move(target)};
+void ShortcutBook::wrote(const std::filesystem::path& path, const ShortcutSpec& spec, std::string target) {
+  Stored& stored = files_[path.native()];
+  stored = {Stored::Kind::Shortcut, target, spec};
+  stored.fields.target = std::move(target);
 }
 
 void ShortcutBook::removed(const std::filesystem::path& path) { files_[path.native()] = {}; }

@@ -16,6 +16,7 @@
 
 #include "shortcut/ledger.h"
 #include "shortcut/ledger_file.h"
+#include "shortcut/shell_link.h"
 #include "utils/result.h"
 
 namespace pinwright {
@@ -31,13 +32,15 @@ class ShortcutBook {
     enum class Kind { Missing, Unreadable, Shortcut };
     Kind kind = Kind::Missing;
     std::string target;
+    ShortcutSpec fields;  // of a shortcut: everything it holds
   };
 
   // What is at `path`, read from the disk the first time it is asked for.
   const Stored& stored_at(const std::filesystem::path& path);
 
-  // The run wrote a shortcut to `target` at `path`, or removed the file.
-  void wrote(const std::filesystem::path& path, std::string target);
+  // The run wrote `spec` at `path`, whose target the shell stored as
+  // `target`; or removed the file.
+  void wrote(const std::filesystem::path& path, const ShortcutSpec& spec, std::string target);
   void removed(const std::filesystem::path& path);
 
   // The ledger of the shortcut folder `folder`, locked for this run and read
