@@ -244,9 +244,11 @@ TEST(ConfigDecode, NonAsciiCharactersOutsideStringsAreSyntaxErrors) {
   }
 }
 
-TEST(ConfigDecode, TableHeadersThatStartWithNoKeyAreSyntaxErrors) {
-  // The TOML reader once asserted that a key always starts as one can.
-  for (const char* text : {"[=a]\n", "[[[a]]\n", "[ *x ]\n", "[]\n", "[[]]\n", "[.a]\n", "a.=1\n"}) {
+TEST(ConfigDecode, KeysAndValuesThatCannotStartSoAreSyntaxErrors) {
+  // The TOML reader once asserted that a key, or a value, always starts as
+  // one can.
+  for (const char* text :
+       {"[=a]\n", "[[[a]]\n", "[ *x ]\n", "[]\n", "[[]]\n", "[.a]\n", "a.=1\n", "a=[}\n", "a = [\"x\", }\n"}) {
     const ConfigDecoding decoded = decode(text);
     ASSERT_FALSE(decoded.config.ok()) << text;
     EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
