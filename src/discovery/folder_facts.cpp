@@ -39,16 +39,20 @@ bool is_root_marker(const DirEntry& entry) {
   return false;
 }
 
+// Whether an entry of `folder`'s listing satisfies `test`; false when it
+// cannot be listed.
+bool listing_has(const fs::path& folder, bool (*test)(const DirEntry&)) {
+  const auto listing = list_directory(folder);
+  return listing && std::any_of(listing->begin(), listing->end(), test);
+}
+
 }  // namespace
 
 FolderFacts::Facts& FolderFacts::of(const fs::path& folder) { return facts_[path_components_key(folder)]; }
 
 bool FolderFacts::has_executable(const fs::path& folder) {
   Facts& facts = of(folder);
-  if (!facts.executable) {
-    const auto listing = list_directory(folder);
-    facts.executable = listing && std::any_of(listing->begin(), listing->end(), is_executable);
-  }
+  if (!facts.executable) facts.executable = listing_has(folder, is_executable);
   return *facts.executable;
 }
 
@@ -126,10 +130,7 @@ bool FolderFacts::program_inside(const fs::path& start) {
 
 bool FolderFacts::holds_root_marker(const fs::path& folder) {
   Facts& facts = of(folder);
-  if (!facts.root_marker) {
-    const auto listing = list_directory(folder);
-    facts.root_marker = listing && std::any_of(listing->begin(), listing->end(), is_root_marker);
-  }
+  if (!facts.root_marker) facts.root_marker = listing_has(folder, is_root_marker);
   return *facts.root_marker;
 }
 
