@@ -8,6 +8,7 @@ files, so that Wine's helper processes holding pipes open never stall a test.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 from dataclasses import dataclass
@@ -83,6 +84,16 @@ class Wine:
             self._server.wait(timeout=30)
 
     def run(self, program, *args, locale="en", env=None, cwd=None, timeout=120) -> Run:
+        run = self._run_once(program, args, locale, env, cwd, timeout)
+        if run.returncode == 1 and not run.stdout_bytes and not run.stderr_bytes:
+            # Every exit with code 1 of the tool prints its reason. A silent
+            # one is Wine failing to start the process, seen once in a few
+            # thousand starts on a loaded machine: start it once more.
+            print(f"wine exited 1 without output for {program} {args}; started again", file=sys.stderr)
+            run = self._run_once(program, args, locale, env, cwd, timeout)
+        return run
+
+    def _run_once(self, program, args, locale, env, cwd, timeout) -> Run:
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             process = subprocess.Popen(
                 ["wine", str(program), *map(str, args)],
