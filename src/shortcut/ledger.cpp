@@ -144,6 +144,15 @@ class ObjectReader {
   std::set<std::string, std::less<>> taken_;
 };
 
+Result<std::uint64_t> read_hash(ObjectReader& reader, const char* key) {
+  Result<std::string> text = reader.string(key);
+  if (!text) return text.error();
+  const std::optional<std::uint64_t> hash = parse_hash_text(*text);
+  if (!hash)
+    return reader.error("\"" + std::string(key) + "\" must be \"fnv1a64:\" and 16 lower-case hexadecimal digits");
+  return *hash;
+}
+
 Result<FileFingerprint> read_fingerprint(const Json& value, const std::string& where) {
   if (!value.is_object()) return make_error(where + ": must be an object");
   ObjectReader reader(value, where);
@@ -154,11 +163,9 @@ Result<FileFingerprint> read_fingerprint(const Json& value, const std::string& w
   Result<std::uint64_t> time = reader.whole_number("last_write_time");
   if (!time) return time.error();
   fingerprint.last_write_time = *time;
-  Result<std::string> hash = reader.string("hash");
+  Result<std::uint64_t> hash = read_hash(reader, "hash");
   if (!hash) return hash.error();
-  const std::optional<std::uint64_t> parsed = parse_hash_text(*hash);
-  if (!parsed) return reader.error("\"hash\" must be \"fnv1a64:\" and 16 lower-case hexadecimal digits");
-  fingerprint.hash = *parsed;
+  fingerprint.hash = *hash;
   if (auto rest = reader.no_other_fields(); !rest) return rest.error();
   return fingerprint;
 }
@@ -213,6 +220,9 @@ Result<LedgerEntry> read_entry(const Json& value, const std::string& where) {
   Result<std::optional<std::string>> folder = reader.optional_string("created_folder");
   if (!folder) return folder.error();
   entry.created_folder = std::move(*folder);
+  Result<std::uint64_t> fields_hash = read_hash(reader, "fields_hash");
+  if (!fields_hash) return fields_hash.error();
+  entry.fields_hash = *fields_hash;
   const Json* fingerprint_value = reader.take("fingerprint");
   if (fingerprint_value == nullptr) return reader.error("\"fingerprint\" is missing");
   Result<FileFingerprint> fingerprint = read_fingerprint(*fingerprint_value, reader.where() + ": \"fingerprint\"");
@@ -352,6 +362,7 @@ std::string serialize_ledger(const Ledger& ledger) {
       item["exec"] = config.exec;
     }
     if (entry.created_folder) item["created_folder"] = *entry.created_folder;
+    item["fields_hash"] = hash_text(entry.fields_hash);
     OrderedJson fingerprint;
     fingerprint["size"] = entry.fingerprint.size;
     fingerprint["last_write_time"] = entry.fingerprint.last_write_time;
@@ -365,20 +376,6 @@ std::string serialize_ledger(const Ledger& ledger) {
   // Every text of a ledger is valid UTF-8 (check_ledger_entry), so the
   // replacement that keeps dump() from throwing is never used.
   return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
-}
-
-void FingerprintHash::add(std::span<const std::byte> bytes) {
-  constexpr std::uint64_t kPrime = 0x100000001b3;
-  for (const std::byte b : bytes) {
-    state_ ^= static_cast<std::uint64_t>(b);
-    state_ *= kPrime;
-  }
-}
-
-std::uint64_t fingerprint_hash(std::span<const std::byte> bytes) {
-  FingerprintHash hash;
-  hash.add(bytes);
-  return hash.value();
 }
 
 }  // namespace pinwright

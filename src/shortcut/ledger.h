@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,7 +46,7 @@ using ShortcutSource = std::variant<TreeSource, ConfigSource>;
 struct FileFingerprint {
   std::uint64_t size = 0;
   std::uint64_t last_write_time = 0;  // a FILETIME: 100 ns units since 1601-01-01, UTC
-  std::uint64_t hash = 0;             // `fingerprint_hash` of the file's bytes
+  std::uint64_t hash = 0;             // the FNV-1a hash (utils/fnv1a.h) of the file's bytes
   friend bool operator==(const FileFingerprint&, const FileFingerprint&) = default;
 };
 
@@ -65,6 +64,10 @@ struct LedgerEntry {
   // The sub-folder, relative to the ledger's folder, that the program made
   // for this shortcut; the shortcut lies inside it.
   std::optional<std::string> created_folder;
+  // The hash of every field written into the shortcut but its target
+  // (`shortcut_fields_hash`): a later run that would write the same fields
+  // into a file still as it was written need not read that file.
+  std::uint64_t fields_hash = 0;
   FileFingerprint fingerprint;  // of the .lnk file as written
   friend bool operator==(const LedgerEntry&, const LedgerEntry&) = default;
 };
@@ -116,19 +119,5 @@ Result<Ledger> parse_ledger(std::string_view text);
 // line break at the end. The same ledger always gives the same text, and
 // `parse_ledger` reads it back to an equal ledger.
 std::string serialize_ledger(const Ledger& ledger);
-
-// The 64-bit FNV-1a hash of bytes, fed in pieces: a fingerprint that tells
-// when a file changed (it does not resist deliberate collisions).
-class FingerprintHash {
- public:
-  void add(std::span<const std::byte> bytes);
-  std::uint64_t value() const { return state_; }
-
- private:
-  std::uint64_t state_ = 0xcbf29ce484222325;  // the FNV-1a offset basis
-};
-
-// The FingerprintHash of `bytes` in one piece.
-std::uint64_t fingerprint_hash(std::span<const std::byte> bytes);
 
 }  // namespace pinwright

@@ -39,6 +39,12 @@ Result<std::filesystem::path> set_aside_ledger(const std::filesystem::path& fold
 // The size, last-write time and hash of the file at `path` as it is now.
 Result<FileFingerprint> fingerprint_file(const std::filesystem::path& path);
 
+// Whether the file at `path` has the size and last-write time of
+// `fingerprint`, found with one look at its attributes, without reading it.
+// A file left as it was written passes; one written since almost never
+// does. (Before deleting a file, compare its whole fingerprint.)
+bool has_size_and_time(const std::filesystem::path& path, const FileFingerprint& fingerprint);
+
 // The right to read and write the ledger of one folder, held by one run at
 // a time across all processes. It is a hidden lock file that the holder
 // keeps open without sharing and that is removed when it is closed, which

@@ -10,6 +10,7 @@
 #include "platform/win_error.h"
 #include "platform/win_handle.h"
 #include "shortcut/ledger_file.h"
+#include "utils/fnv1a.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -164,7 +165,7 @@ Result<FileFingerprint> fingerprint_file(const std::filesystem::path& path) {
   fingerprint.last_write_time =
       (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
 
-  FingerprintHash hash;
+  Fnv1a64 hash;
   std::array<std::byte, kReadChunk> buffer{};
   std::uint64_t total = 0;
   while (true) {
@@ -179,6 +180,16 @@ Result<FileFingerprint> fingerprint_file(const std::filesystem::path& path) {
   if (total != fingerprint.size) return make_error(path_text(path) + " changed while it was read");
   fingerprint.hash = hash.value();
   return fingerprint;
+}
+
+bool has_size_and_time(const std::filesystem::path& path, const FileFingerprint& fingerprint) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const std::uint64_t time =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && size == fingerprint.size &&
+         time == fingerprint.last_write_time;
 }
 
 Result<LedgerLock> LedgerLock::acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {

@@ -2,6 +2,7 @@
 // ShellLink object.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,11 +49,12 @@ Result<std::string> read_shortcut_target(const std::string& shortcut_path);
 // absent when it is the normal one). `shortcut_path` is set to the file read.
 Result<ShortcutSpec> read_shortcut_file(const std::string& shortcut_path);
 
-// Whether the shortcut `stored`, as read back from a file, says what `wanted`
-// would write: the same target (`same_target` decides, for a target may be
-// stored in another form), arguments, working folder, icon and index,
-// description and window state. An empty text counts as absent, and the
-// normal window state as none given, as they do when written.
-bool same_shortcut(const ShortcutSpec& stored, const ShortcutSpec& wanted, bool same_target);
+// A hash of every field that `write_shortcut_file` writes but the target:
+// arguments, working folder, icon and index, description and window state.
+// An empty text counts as absent, and the normal window state as none
+// given, as they do when written; so a shortcut read back from its file
+// hashes like the spec it was written from, and a file whose fields hash
+// like a spec already says what that spec would write.
+std::uint64_t shortcut_fields_hash(const ShortcutSpec& spec);
 
 }  // namespace pinwright

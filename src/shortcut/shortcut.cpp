@@ -7,6 +7,7 @@
 #include "platform/windows_path.h"
 #include "report/catalogue.h"
 #include "report/reporter.h"
+#include "shortcut/decisions.h"
 #include "shortcut/file_name.h"
 #include "shortcut/shell_link.h"
 #include "shortcut/shortcut_paths.h"
@@ -106,21 +107,19 @@ bool names_program(const std::string& stored_target, const std::string& executab
   return !error && stored == ascii_lower(path_text(absolute));
 }
 
-// What is at the .lnk path `path` for a shortcut to `executable`: nothing,
-// a shortcut to the same program, another program's shortcut, or a file
-// whose target cannot be read.
-enum class Slot { Free, Ours, Taken, Unreadable };
-Slot slot_for(ShortcutBook& book, const fs::path& path, const std::string& executable) {
-  const ShortcutBook::Stored& stored = book.stored_at(path);
+// What is at the .lnk path `path`, in the shortcut folder `root`, for a
+// shortcut to `executable`.
+Occupant occupant_of(ShortcutBook& book, const fs::path& root, const fs::path& path, const std::string& executable) {
+  const ShortcutBook::Stored& stored = book.stored_at(root, path);
   switch (stored.kind) {
     case ShortcutBook::Stored::Kind::Missing:
-      return Slot::Free;
+      return Occupant::None;
     case ShortcutBook::Stored::Kind::Unreadable:
-      return Slot::Unreadable;
+      return Occupant::Unreadable;
     case ShortcutBook::Stored::Kind::Shortcut:
       break;
   }
-  return names_program(stored.target, executable) ? Slot::Ours : Slot::Taken;
+  return names_program(stored.target, executable) ? Occupant::SameProgram : Occupant::OtherProgram;
 }
 
 // The folder the shortcut goes into, created when it is missing: the
@@ -238,36 +237,40 @@ Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& ex
               {{"path", spec.shortcut_path}, {"target", stored ? *stored : std::string()}, {"program", executable}});
 }
 
-// The path of `file` in the ledger of `root`: relative, with backslashes.
-std::string ledger_path(const fs::path& root, const fs::path& file) {
-  return path_text(file.lexically_relative(root).make_preferred());
-}
-
-// Whether the shortcut at `file` is one this tool made whose program has
-// gone: the ledger lists it, the file is still as it was written, and the
-// program it was written for no longer exists. The tree was moved (or the
-// drive got another letter): the shortcut is taken over in place instead of
-// leaving it dead beside a new "(2)". When the old program still exists,
-// the tree was copied, and the shortcut stays another program's.
-bool left_behind(const Ledger& ledger, const fs::path& root, const fs::path& file) {
-  const LedgerEntry* entry = ledger.find(ledger_path(root, file));
-  if (entry == nullptr) return false;
+// What the ledger of `root` says of the shortcut file `file`, which another
+// program's shortcut occupies.
+PlainNameFacts facts_of_other_shortcut(const Ledger* ledger, const fs::path& root, const fs::path& file) {
+  PlainNameFacts facts{Occupant::OtherProgram};
+  const LedgerEntry* entry = ledger != nullptr ? ledger->find(ledger_relative_path(root, file)) : nullptr;
+  if (entry == nullptr) return facts;
+  facts.listed = true;
   const Result<FileFingerprint> now = fingerprint_file(file);
-  return now && *now == entry->fingerprint && followed_kind(to_path(entry->target)) == FollowedKind::Missing;
+  facts.as_made = now && *now == entry->fingerprint;
+  facts.recorded_target_exists = followed_kind(to_path(entry->target)) != FollowedKind::Missing;
+  return facts;
 }
 
 // Enters the shortcut the run settled on into its folder's ledger, with the
-// fingerprint of the file as it now is.
+// fingerprint of the file as it now is. A file left unchanged that the
+// ledger vouched for keeps its fingerprint, unread.
 void record(ShortcutBook& book, const Ledger* ledger, const Destination& destination, const ShortcutRequest& request,
-            const ShortcutSpec& spec) {
+            const ShortcutSpec& spec, ShortcutAction action) {
   if (ledger == nullptr || !request.source) return;
   const fs::path file = to_path(spec.shortcut_path);
-  const Result<FileFingerprint> fingerprint = fingerprint_file(file);
-  if (!fingerprint) return;
-  LedgerEntry entry{ledger_path(destination.root, file), spec.target, *request.source, std::nullopt, *fingerprint};
+  const std::string shortcut = ledger_relative_path(destination.root, file);
+  const LedgerEntry* old = ledger->find(shortcut);
+  FileFingerprint fingerprint;
+  if (old != nullptr && action == ShortcutAction::Unchanged && book.stored_at(destination.root, file).vouched) {
+    fingerprint = old->fingerprint;
+  } else if (Result<FileFingerprint> now = fingerprint_file(file)) {
+    fingerprint = *now;
+  } else {
+    return;
+  }
+  LedgerEntry entry{shortcut, spec.target, *request.source, std::nullopt, shortcut_fields_hash(spec), fingerprint};
   if (destination.made_sub_folder) {
-    entry.created_folder = ledger_path(destination.root, destination.folder);
-  } else if (const LedgerEntry* old = ledger->find(entry.shortcut)) {
+    entry.created_folder = ledger_relative_path(destination.root, destination.folder);
+  } else if (old != nullptr) {
     entry.created_folder = old->created_folder;
   }
   book.settled(destination.root, std::move(entry));
@@ -288,29 +291,32 @@ ShortcutFile free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const 
                                 const std::string& name, const std::string& executable) {
   const fs::path& folder = destination.folder;
   const fs::path plain = folder / to_path(name + ".lnk");
-  Slot plain_slot = slot_for(book, plain, executable);
-  if (plain_slot == Slot::Taken && ledger != nullptr && left_behind(*ledger, destination.root, plain)) {
-    return {{name, path_text(plain), ShortcutAction::TakenOver}, false};
-  }
-  if (plain_slot == Slot::Taken) {
+  const Occupant occupant = occupant_of(book, destination.root, plain, executable);
+  const PlainNameDecision decision =
+      decide_plain_name(occupant == Occupant::OtherProgram ? facts_of_other_shortcut(ledger, destination.root, plain)
+                                                           : PlainNameFacts{occupant});
+  if (decision == PlainNameDecision::TakeOver) return {{name, path_text(plain), ShortcutAction::TakenOver}, false};
+  if (decision == PlainNameDecision::Number) {
     for (int number = 2; number <= kLastNumber; ++number) {
       std::string numbered = name + " (" + std::to_string(number) + ")";
       const fs::path candidate = folder / to_path(numbered + ".lnk");
-      if (const Slot slot = slot_for(book, candidate, executable); slot == Slot::Free || slot == Slot::Ours) {
-        return {{std::move(numbered), path_text(candidate)}, slot == Slot::Ours};
+      if (const Occupant found = occupant_of(book, destination.root, candidate, executable);
+          found == Occupant::None || found == Occupant::SameProgram) {
+        return {{std::move(numbered), path_text(candidate)}, found == Occupant::SameProgram};
       }
     }
   }
-  return {{name, path_text(plain)}, plain_slot == Slot::Ours};
+  return {{name, path_text(plain)}, occupant == Occupant::SameProgram};
 }
 
 // Whether the file at `wanted.shortcut_path` already says all that `wanted`
 // would write. Such a shortcut is not written again: its time stays, and
 // the Start menu gets no change to react to.
-bool already_written(ShortcutBook& book, const ShortcutSpec& wanted, const std::string& executable) {
-  const ShortcutBook::Stored& stored = book.stored_at(to_path(wanted.shortcut_path));
-  return stored.kind == ShortcutBook::Stored::Kind::Shortcut &&
-         same_shortcut(stored.fields, wanted, names_program(stored.target, executable));
+bool already_written(ShortcutBook& book, const fs::path& root, const ShortcutSpec& wanted,
+                     const std::string& executable) {
+  const ShortcutBook::Stored& stored = book.stored_at(root, to_path(wanted.shortcut_path));
+  return stored.kind == ShortcutBook::Stored::Kind::Shortcut && names_program(stored.target, executable) &&
+         stored.fields_hash == shortcut_fields_hash(wanted);
 }
 
 }  // namespace
@@ -352,8 +358,8 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   CreatedShortcut created = std::move(file.created);
   spec.shortcut_path = created.path;
   if (file.ours) {
-    created.action =
-        already_written(book, spec, request.executable) ? ShortcutAction::Unchanged : ShortcutAction::Updated;
+    created.action = already_written(book, destination->root, spec, request.executable) ? ShortcutAction::Unchanged
+                                                                                        : ShortcutAction::Updated;
   } else if (created.action != ShortcutAction::TakenOver && created.name != *name) {
     created.action = ShortcutAction::Numbered;
   }
@@ -364,7 +370,7 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
     }
     if (auto kept = check_stored_target(spec, request.executable, book); !kept) return kept.error();
   }
-  record(book, ledger, *destination, request, spec);
+  record(book, ledger, *destination, request, spec, created.action);
   return created;
 }
 

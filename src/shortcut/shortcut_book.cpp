@@ -4,21 +4,33 @@
 
 #include "platform/directory_walk.h"
 #include "report/reporter.h"
-#include "shortcut/prune.h"
+#include "shortcut/decisions.h"
 #include "shortcut/shell_link.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
 namespace pinwright {
 
-const ShortcutBook::Stored& ShortcutBook::stored_at(const std::filesystem::path& path) {
+std::string ledger_relative_path(const std::filesystem::path& root, const std::filesystem::path& file) {
+  return path_text(file.lexically_relative(root).make_preferred());
+}
+
+const ShortcutBook::Stored& ShortcutBook::stored_at(const std::filesystem::path& root,
+                                                    const std::filesystem::path& path) {
   const auto [slot, added] = files_.try_emplace(path.native());
-  if (added && followed_kind(path) != FollowedKind::Missing) {
+  if (!added) return slot->second;
+  if (const auto folder = folders_.find(root.native()); folder != folders_.end()) {
+    const LedgerEntry* entry = folder->second.ledger.find(ledger_relative_path(root, path));
+    if (entry != nullptr && has_size_and_time(path, entry->fingerprint)) {
+      slot->second = Stored{Stored::Kind::Shortcut, entry->target, entry->fields_hash, true};
+      return slot->second;
+    }
+  }
+  if (followed_kind(path) != FollowedKind::Missing) {
     // One reading gives the target and every other field.
     Result<ShortcutSpec> read = read_shortcut_file(path_text(path));
     if (read && !read->target.empty()) {
-      std::string target = read->target;
-      slot->second = Stored{Stored::Kind::Shortcut, std::move(target), std::move(*read)};
+      slot->second = Stored{Stored::Kind::Shortcut, read->target, shortcut_fields_hash(*read)};
     } else {
       slot->second.kind = Stored::Kind::Unreadable;
     }
@@ -27,9 +39,7 @@ const ShortcutBook::Stored& ShortcutBook::stored_at(const std::filesystem::path&
 }
 
 void ShortcutBook::wrote(const std::filesystem::path& path, const ShortcutSpec& spec, std::string target) {
-  Stored& stored = files_[path.native()];
-  stored = {Stored::Kind::Shortcut, target, spec};
-  stored.fields.target = std::move(target);
+  files_[path.native()] = {Stored::Kind::Shortcut, std::move(target), shortcut_fields_hash(spec)};
 }
 
 void ShortcutBook::removed(const std::filesystem::path& path) { files_[path.native()] = {}; }

@@ -5,6 +5,7 @@
 // all of them again.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,22 +22,32 @@
 
 namespace pinwright {
 
+// The path of `file` in the ledger of the shortcut folder `root`: relative,
+// with backslashes.
+std::string ledger_relative_path(const std::filesystem::path& root, const std::filesystem::path& file);
+
 class ShortcutBook {
  public:
   // In a dry run, ledgers are read but never locked or written.
   explicit ShortcutBook(bool dry_run = false) : dry_run_(dry_run) {}
 
   // What is at a .lnk path: nothing, a file whose target cannot be read, or
-  // a shortcut with its target.
+  // a shortcut with its target and the hash of its other fields
+  // (`shortcut_fields_hash`).
   struct Stored {
     enum class Kind { Missing, Unreadable, Shortcut };
     Kind kind = Kind::Missing;
     std::string target;
-    ShortcutSpec fields;  // of a shortcut: everything it holds
+    std::uint64_t fields_hash = 0;
+    // Known from the ledger, without reading the file: the ledger lists it,
+    // and its size and last-write time are still those it was written with.
+    bool vouched = false;
   };
 
-  // What is at `path`, read from the disk the first time it is asked for.
-  const Stored& stored_at(const std::filesystem::path& path);
+  // What is at `path`, a file in the shortcut folder `root` or below it,
+  // found out the first time it is asked for: from `root`'s ledger when the
+  // ledger vouches for the file, else by reading it.
+  const Stored& stored_at(const std::filesystem::path& root, const std::filesystem::path& path);
 
   // The run wrote `spec` at `path`, whose target the shell stored as
   // `target`; or removed the file.
@@ -54,7 +65,7 @@ class ShortcutBook {
 
   // After the run: deletes the shortcuts of `folder`'s ledger that the run
   // did not settle on and that `prune_decision` says must go (see
-  // prune.h), with one line each, and the folders made for them that are
+  // decisions.h), with one line each, and the folders made for them that are
   // now empty. `belongs_to_run` tells the entries of this run's tree or
   // configuration file; `unknown` the programs that lay in a folder the run
   // could not read.

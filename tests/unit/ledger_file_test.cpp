@@ -15,6 +15,7 @@
 #include "platform/win32.h"
 #include "platform/win_handle.h"
 #include "temp_folder.h"
+#include "utils/fnv1a.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -201,7 +202,7 @@ TEST_F(LedgerFileTest, FingerprintTellsEachKindOfChange) {
   set_write_time(file, kTime);
   const auto first = fingerprint_file(file);
   ASSERT_TRUE(first.ok()) << first.error().message;
-  EXPECT_EQ(*first, (FileFingerprint{3, kTime, fingerprint_hash(std::as_bytes(std::span("abc", 3)))}));
+  EXPECT_EQ(*first, (FileFingerprint{3, kTime, fnv1a64(std::as_bytes(std::span("abc", 3)))}));
 
   // Other bytes of the same size, with the time put back.
   write_file(file, "abd");
@@ -211,6 +212,8 @@ TEST_F(LedgerFileTest, FingerprintTellsEachKindOfChange) {
   EXPECT_EQ(content->size, first->size);
   EXPECT_EQ(content->last_write_time, kTime);
   EXPECT_NE(content->hash, first->hash);
+  // Only the whole fingerprint sees that change; the quick look does not.
+  EXPECT_TRUE(has_size_and_time(file, *first));
 
   // The same bytes at another time.
   write_file(file, "abc");
@@ -218,6 +221,8 @@ TEST_F(LedgerFileTest, FingerprintTellsEachKindOfChange) {
   const auto time = fingerprint_file(file);
   ASSERT_TRUE(time.ok());
   EXPECT_EQ(*time, (FileFingerprint{3, kTime + 10'000'000, first->hash}));
+  EXPECT_FALSE(has_size_and_time(file, *first));
+  EXPECT_TRUE(has_size_and_time(file, *time));
 
   // Writing sets the time of the write.
   write_file(file, "abcd");
@@ -225,6 +230,7 @@ TEST_F(LedgerFileTest, FingerprintTellsEachKindOfChange) {
   ASSERT_TRUE(written.ok());
   EXPECT_EQ(written->size, 4u);
   EXPECT_GT(written->last_write_time, kTime + 10'000'000);
+  EXPECT_FALSE(has_size_and_time(file, FileFingerprint{3, written->last_write_time, first->hash}));
 }
 
 TEST_F(LedgerFileTest, FingerprintReadsPastOneChunk) {
@@ -235,13 +241,15 @@ TEST_F(LedgerFileTest, FingerprintReadsPastOneChunk) {
   const auto fingerprint = fingerprint_file(file);
   ASSERT_TRUE(fingerprint.ok());
   EXPECT_EQ(fingerprint->size, bytes.size());
-  EXPECT_EQ(fingerprint->hash, fingerprint_hash(std::as_bytes(std::span(bytes))));
+  EXPECT_EQ(fingerprint->hash, fnv1a64(std::as_bytes(std::span(bytes))));
 }
 
 TEST_F(LedgerFileTest, FingerprintOfAMissingFileFails) {
   const auto fingerprint = fingerprint_file(folder_ / L"gone.lnk");
   ASSERT_FALSE(fingerprint.ok());
   EXPECT_TRUE(contains(fingerprint.error().message, "gone.lnk")) << fingerprint.error().message;
+  EXPECT_FALSE(has_size_and_time(folder_ / L"gone.lnk", FileFingerprint{}));
+  EXPECT_FALSE(has_size_and_time(folder_.path(), FileFingerprint{}));
 }
 
 TEST_F(LedgerFileTest, LockWaitsForItsHolderThenGivesUp) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "utils/fnv1a.h"
+
 namespace pinwright {
 
 // Readable failure output for entries and ledgers.
@@ -28,6 +30,7 @@ LedgerEntry tree_entry(std::string shortcut, std::string program = "Editor\\edit
   entry.shortcut = std::move(shortcut);
   entry.target = "D:\\Green\\" + program;
   entry.source = TreeSource{"..\\Green", "D:\\Green", std::move(program)};
+  entry.fields_hash = 0x5eed;
   entry.fingerprint = {1234, 133'500'000'000'000'000, 0xff};
   return entry;
 }
@@ -57,26 +60,26 @@ std::vector<std::string> shortcuts_of(const Ledger& ledger) {
   return shortcuts;
 }
 
-TEST(FingerprintHash, KnownValues) {
+TEST(Fnv1a64, KnownValues) {
   const std::pair<std::string_view, std::uint64_t> cases[] = {
       {"", 0xcbf29ce484222325},
       {"a", 0xaf63dc4c8601ec8c},
       {"foobar", 0x85944171f73967e8},
   };
-  for (const auto& [text, hash] : cases) EXPECT_EQ(fingerprint_hash(bytes_of(text)), hash) << text;
+  for (const auto& [text, hash] : cases) EXPECT_EQ(fnv1a64(bytes_of(text)), hash) << text;
 }
 
-TEST(FingerprintHash, PiecesHashLikeTheWhole) {
+TEST(Fnv1a64, PiecesHashLikeTheWhole) {
   const std::string_view text = "L\0\0\0 a shortcut's bytes, with NULs"sv;
-  FingerprintHash pieces;
+  Fnv1a64 pieces;
   pieces.add(bytes_of(text.substr(0, 3)));
   pieces.add(bytes_of(text.substr(3, 0)));
   pieces.add(bytes_of(text.substr(3)));
-  EXPECT_EQ(pieces.value(), fingerprint_hash(bytes_of(text)));
+  EXPECT_EQ(pieces.value(), fnv1a64(bytes_of(text)));
   // One changed byte changes the hash.
   std::string changed(text);
   changed[10] ^= 1;
-  EXPECT_NE(fingerprint_hash(bytes_of(changed)), fingerprint_hash(bytes_of(text)));
+  EXPECT_NE(fnv1a64(bytes_of(changed)), fnv1a64(bytes_of(text)));
 }
 
 // The file's exact text: later versions and other runs read it, so its
@@ -95,6 +98,7 @@ TEST(SerializeLedger, WritesTheKnownLayout) {
       "tree_absolute": "D:\\Green",
       "program": "Editor\\edit.exe",
       "created_folder": "Editor",
+      "fields_hash": "fnv1a64:0000000000005eed",
       "fingerprint": {
         "size": 1234,
         "last_write_time": 133500000000000000,
@@ -106,6 +110,7 @@ TEST(SerializeLedger, WritesTheKnownLayout) {
       "target": "C:\\Tools\\工具.exe",
       "config": "C:\\Tools\\shortcuts.toml",
       "exec": "%CurDir%\\工具.exe",
+      "fields_hash": "fnv1a64:0000000000000000",
       "fingerprint": {
         "size": 18446744073709551615,
         "last_write_time": 0,
@@ -144,7 +149,7 @@ TEST(ParseLedger, RoundTrips) {
 TEST(ParseLedger, AcceptsAnyOrderSpacingAndAByteOrderMark) {
   const Ledger expected = ledger_of({tree_entry("a.lnk"), tree_entry("B.lnk"), tree_entry("c.lnk")});
   const std::string fingerprint = R"("fingerprint":{"hash":"fnv1a64:00000000000000ff","size":1234,
-                                     "last_write_time":133500000000000000})";
+                                     "last_write_time":133500000000000000},"fields_hash":"fnv1a64:0000000000005eed")";
   const auto entry = [&](std::string_view shortcut) {
     return R"({"program":"Editor\\edit.exe","tree_absolute":"D:\\Green","tree":"..\\Green",)" + fingerprint +
            R"(,"target":"D:\\Green\\Editor\\edit.exe","shortcut":")" + std::string(shortcut) + "\"}";
@@ -163,7 +168,8 @@ TEST(ParseLedger, AcceptsAnyOrderSpacingAndAByteOrderMark) {
 TEST(ParseLedger, RefusesMalformedFiles) {
   const std::string entry =
       R"({"shortcut":"Tool.lnk","target":"D:\\Green\\t.exe","tree":"D:\\Green","tree_absolute":"D:\\Green",)"
-      R"("program":"t.exe","fingerprint":{"size":1,"last_write_time":2,"hash":"fnv1a64:0000000000000003"}})";
+      R"("program":"t.exe","fields_hash":"fnv1a64:0000000000000004",)"
+      R"("fingerprint":{"size":1,"last_write_time":2,"hash":"fnv1a64:0000000000000003"}})";
   const auto renamed = [&](std::string_view shortcut) {
     return std::string(R"({"shortcut":")") + std::string(shortcut) + entry.substr(entry.find("\",\"target\""));
   };
@@ -230,6 +236,7 @@ std::string file_with_changed_entry(const FieldCase& change) {
       {"tree_absolute", R"("D:\\Green")"},
       {"program", R"("Editor\\edit.exe")"},
       {"created_folder", R"("Editor")"},
+      {"fields_hash", R"("fnv1a64:0000000000000004")"},
       {"fingerprint", R"({"size": 1, "last_write_time": 2, "hash": "fnv1a64:0000000000000003"})"},
   };
   auto found = std::find_if(fields.begin(), fields.end(), [&](const auto& field) { return field.first == change.key; });
@@ -257,6 +264,9 @@ TEST(ParseLedger, RefusesMalformedEntries) {
       {"program", std::nullopt, where + "\"program\" is missing"},
       {"tree_absolute", "null", where + "\"tree_absolute\" must be a string"},
       {"created_folder", "null", where + "\"created_folder\" must be a string"},
+      {"fields_hash", std::nullopt, where + "\"fields_hash\" is missing"},
+      {"fields_hash", "4", where + "\"fields_hash\" must be a string"},
+      {"fields_hash", R"("fnv1a64:4")", where + "\"fields_hash\" must be \"fnv1a64:\" and 16"},
       {"fingerprint", std::nullopt, where + "\"fingerprint\" is missing"},
       {"fingerprint", "\"fnv1a64:0000000000000003\"", where + "\"fingerprint\": must be an object"},
       {"shortcutt", "\"Tool.lnk\"", where + "unknown field \"shortcutt\""},
@@ -328,6 +338,7 @@ TEST(ParseLedger, RefusesMalformedEntries) {
 
 TEST(ParseLedger, ConfigurationSourcesNeedBothFields) {
   const std::string fingerprint =
+      R"("fields_hash": "fnv1a64:0000000000000004", )"
       R"("fingerprint": {"size": 1, "last_write_time": 2, "hash": "fnv1a64:0000000000000003"})";
   const auto file = [&](const std::string& source) {
     return R"({"schema": 1, "shortcuts": [{"shortcut": "Tool.lnk", "target": "C:\\t.exe", )" + source + ", " +

@@ -19,7 +19,7 @@ ShortcutSpec full() {
   return spec;
 }
 
-TEST(SameShortcut, EveryWrittenFieldCounts) {
+TEST(ShortcutFieldsHash, EveryWrittenFieldCounts) {
   struct Case {
     const char* what;
     std::function<void(ShortcutSpec&)> change;
@@ -34,17 +34,24 @@ TEST(SameShortcut, EveryWrittenFieldCounts) {
       {"no icon", [](ShortcutSpec& s) { s.icon.reset(); }, false},
       {"description", [](ShortcutSpec& s) { s.description.reset(); }, false},
       {"window state", [](ShortcutSpec& s) { s.window_state = WindowState::Minimized; }, false},
+      // Neighbouring fields do not run together.
+      {"arguments into the working folder",
+       [](ShortcutSpec& s) {
+         s.arguments = "--portableD:\\Green";
+         s.working_directory = "\\Tool";
+       },
+       false},
+      {"the target is no field", [](ShortcutSpec& s) { s.target = "D:\\other.exe"; }, true},
       {"the file's own path is no field", [](ShortcutSpec& s) { s.shortcut_path = "elsewhere.lnk"; }, true},
   };
   for (const Case& c : cases) {
-    ShortcutSpec stored = full();
-    c.change(stored);
-    EXPECT_EQ(same_shortcut(stored, full(), true), c.same) << c.what;
+    ShortcutSpec changed = full();
+    c.change(changed);
+    EXPECT_EQ(shortcut_fields_hash(changed) == shortcut_fields_hash(full()), c.same) << c.what;
   }
-  EXPECT_FALSE(same_shortcut(full(), full(), false)) << "another target";
 }
 
-TEST(SameShortcut, EmptyMeansAbsentAsWhenWritten) {
+TEST(ShortcutFieldsHash, EmptyMeansAbsentAsWhenWritten) {
   ShortcutSpec wanted;
   wanted.target = "D:\\a.exe";
   wanted.arguments = "";
@@ -52,9 +59,9 @@ TEST(SameShortcut, EmptyMeansAbsentAsWhenWritten) {
   wanted.window_state = WindowState::Normal;
   ShortcutSpec stored;
   stored.target = wanted.target;
-  EXPECT_TRUE(same_shortcut(stored, wanted, true));
+  EXPECT_EQ(shortcut_fields_hash(stored), shortcut_fields_hash(wanted));
   stored.icon = ShortcutIcon{"", 0};
-  EXPECT_TRUE(same_shortcut(stored, wanted, true));
+  EXPECT_EQ(shortcut_fields_hash(stored), shortcut_fields_hash(wanted));
 }
 
 }  // namespace

@@ -1,10 +1,37 @@
-// When a shortcut that a ledger lists goes.
-#include "shortcut/prune.h"
+// What a run does with a shortcut file that is already there.
+#include "shortcut/decisions.h"
 
 #include <gtest/gtest.h>
 
 namespace pinwright {
 namespace {
+
+TEST(DecidePlainName, OnlyAShortcutLeftBehindByAMovedTreeIsTakenOver) {
+  // Another program's shortcut that this tool made, still as made, whose
+  // program is gone: its tree moved.
+  const PlainNameFacts moved{Occupant::OtherProgram, true, true, false};
+  struct Case {
+    const char* what;
+    PlainNameFacts facts;
+    PlainNameDecision decision;
+  };
+  const auto with = [&](auto change) {
+    PlainNameFacts facts = moved;
+    change(facts);
+    return facts;
+  };
+  const Case cases[] = {
+      {"tree moved", moved, PlainNameDecision::TakeOver},
+      {"tree copied: the old program is there", with([](PlainNameFacts& f) { f.recorded_target_exists = true; }),
+       PlainNameDecision::Number},
+      {"not in the ledger", with([](PlainNameFacts& f) { f.listed = false; }), PlainNameDecision::Number},
+      {"changed since it was made", with([](PlainNameFacts& f) { f.as_made = false; }), PlainNameDecision::Number},
+      {"no file", {Occupant::None}, PlainNameDecision::Write},
+      {"this program's own", {Occupant::SameProgram, true, true, true}, PlainNameDecision::Write},
+      {"not a readable shortcut", {Occupant::Unreadable}, PlainNameDecision::Write},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decide_plain_name(c.facts), c.decision) << c.what;
+}
 
 TEST(DecidePrune, OnlyWhatIsProvablyOursAndAsMadeGoes) {
   // The shortcut of a program of this run's tree that the run did not
