@@ -131,6 +131,39 @@ def pinwright(wine):
     return run
 
 
+class Drives:
+    """Drive letters of the test prefix, mapped to folders for one test and
+    taken away again: a tree on a drive that is unplugged or that comes back
+    under another letter."""
+
+    def __init__(self):
+        self._mapped = []
+
+    def map(self, letter: str, folder: Path) -> str:
+        link = PREFIX / "dosdevices" / f"{letter.lower()}:"
+        assert not os.path.lexists(link), f"drive {letter}: is mapped already"
+        link.symlink_to(folder)
+        self._mapped.append(link)
+        return f"{letter.upper()}:\\"
+
+    def unmap(self, letter: str):
+        link = PREFIX / "dosdevices" / f"{letter.lower()}:"
+        link.unlink()
+        self._mapped.remove(link)
+
+    def unmap_all(self):
+        for link in self._mapped:
+            link.unlink()
+        self._mapped = []
+
+
+@pytest.fixture
+def drives(wine):
+    mapped = Drives()
+    yield mapped
+    mapped.unmap_all()
+
+
 def wait_for(condition, timeout=30.0) -> bool:
     """Whether `condition()` becomes true within `timeout` seconds: for what
     a started program does in its own time."""

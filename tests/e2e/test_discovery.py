@@ -763,6 +763,51 @@ def test_a_moved_tree_takes_its_shortcuts_along(pinwright, tree):
     assert read_lnk(menu / "tool.lnk").target == moved
 
 
+def test_a_tree_whose_drive_got_another_letter_takes_its_shortcuts_along(pinwright, tree, drives):
+    tree.exe("Green/Tool/tool.exe")
+    tree.file("Green/Tool/tool.ini")
+    menu = tree.folder("menu")
+    first = drives.map("p", tree.root)
+    assert pinwright(first + "Green", winpath(menu), "-f").returncode == 0
+    assert read_lnk(menu / "tool.lnk").target == first + "Green\\Tool\\tool.exe"
+    # The drive comes back as Q:.
+    drives.unmap("p")
+    second = drives.map("q", tree.root)
+    run = pinwright(second + "Green", winpath(menu), "-f")
+    assert line("success", f"[Create Shortcut] tool => {second}Green\\Tool\\tool.exe") in run.stdout
+    assert shortcuts(menu) == ["tool.lnk"] and read_lnk(menu / "tool.lnk").target == second + "Green\\Tool\\tool.exe"
+    # A rerun over the unchanged tree writes nothing.
+    before = folder_state(menu)
+    assert pinwright(second + "Green", winpath(menu), "-f").returncode == 0
+    assert folder_state(menu) == before
+
+
+def test_prune_leaves_the_shortcuts_of_an_unplugged_drive(pinwright, tree, drives):
+    for name in ("usb", "gone"):
+        tree.exe(f"Stick/{name}/{name}.exe")
+        tree.file(f"Stick/{name}/{name}.ini")
+    tree.exe("Local/local/local.exe")
+    tree.file("Local/local/local.ini")
+    menu = tree.folder("menu")
+    stick = drives.map("p", tree.root / "Stick")
+    assert pinwright(stick, winpath(menu), "-f").returncode == 0
+    assert pinwright(tree.win("Local"), winpath(menu), "-f").returncode == 0
+    for file in (tree.root / "Stick" / "gone").iterdir():
+        file.unlink()
+    (tree.root / "Stick" / "gone").rmdir()
+    # The stick is unplugged: its programs are out of reach, not uninstalled.
+    drives.unmap("p")
+    before = folder_state(menu)
+    run = pinwright(tree.win("Local"), winpath(menu), "-f", "--prune")
+    assert (run.returncode, run.stderr) == (0, "") and "[Pruned]" not in run.stdout
+    assert shortcuts(menu) == ["gone.lnk", "local.lnk", "usb.lnk"] and folder_state(menu) == before
+    # Plugged in again, the program deleted from it meanwhile goes.
+    drives.map("p", tree.root / "Stick")
+    run = pinwright(tree.win("Local"), winpath(menu), "-f", "--prune")
+    assert line("info", f"[Pruned] {winpath(menu / 'gone.lnk')}") in run.stdout
+    assert shortcuts(menu) == ["local.lnk", "usb.lnk"]
+
+
 def test_a_shortcut_changed_since_it_was_made_is_not_taken_over(pinwright, tree):
     tree.exe("Old/Tool/tool.exe")
     tree.file("Old/Tool/tool.ini")
