@@ -838,14 +838,14 @@ def test_prune_deletes_only_what_this_tool_made_and_is_gone(pinwright, tree):
             file.unlink()
         (tree.root / "Green" / name).rmdir()
     (menu / "edited" / "edited.lnk").write_bytes((menu / "keep" / "keep.lnk").read_bytes())
-    before = folder_state(menu)
 
     # Without --prune nothing goes; a dry run only says what would.
-    assert folder_state(menu) == before and pinwright(tree.win("Green"), winpath(menu), "-f", "-d").returncode == 0
+    assert pinwright(tree.win("Green"), winpath(menu), "-f", "-d").returncode == 0
     assert sorted(p.name for p in menu.rglob("*.lnk")) == ["edited.lnk", "foreign.lnk", "gone.lnk", "keep.lnk"]
+    before = folder_state(menu)
     plan = pinwright(tree.win("Green"), winpath(menu), "-f", "-d", "--prune", "--dry-run")
     assert line("info", f"[Would delete] {winpath(menu / 'gone' / 'gone.lnk')}") in plan.stdout
-    assert "[Pruned]" not in plan.stdout and (menu / "gone" / "gone.lnk").exists()
+    assert "[Pruned]" not in plan.stdout and folder_state(menu) == before
 
     run = pinwright(tree.win("Green"), winpath(menu), "-f", "-d", "--prune")
     assert (run.returncode, run.stderr) == (0, "")
@@ -869,8 +869,10 @@ def test_remove_deletes_what_this_tool_made_for_the_tree(pinwright, tree, tree_g
     assert pinwright(tree.win("Other"), winpath(menu), "-f").returncode == 0
     if tree_gone:
         (tree.root / "Green").rename(tree.root / "Away")
+    before = folder_state(menu)
     plan = pinwright(tree.win("Green"), winpath(menu), "--remove", "--dry-run")
     assert line("info", f"[Would delete] {winpath(menu / 'one' / 'one.lnk')}") in plan.stdout
+    assert folder_state(menu) == before
     run = pinwright(tree.win("Green"), winpath(menu), "--remove")
     assert (run.returncode, run.stderr) == (0, "")
     assert line("info", f"[Pruned] {winpath(menu / 'two' / 'two.lnk')}") in run.stdout
