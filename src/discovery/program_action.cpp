@@ -1,6 +1,7 @@
 #include "discovery/program_action.h"
 
 #include "config/configured_entry.h"
+#include "discovery/program_facts.h"
 #include "discovery/script_match.h"
 #include "platform/directory_walk.h"
 #include "platform/process.h"
@@ -15,11 +16,13 @@ namespace {
 
 // Starts `program`; when the system refuses, the user learns why and the
 // run goes on with the next item.
-bool start_or_warn(const std::filesystem::path& program, const std::filesystem::path& folder, ProcessMode mode) {
+bool start_or_warn(ProcessKind kind, const std::filesystem::path& program, const std::filesystem::path& folder,
+                   ProcessMode mode) {
   const auto started = start_process(program, folder, mode);
   if (!started) {
     report(Level::Warning, "process.start_failed", {{"path", path_text(program)}, {"error", started.error().message}});
   }
+  reporter().process_started(kind, program, false, started.ok());
   return started.ok();
 }
 
@@ -29,10 +32,12 @@ bool run_install_script(const std::filesystem::path& script, const std::filesyst
                         bool dry_run) {
   if (dry_run) {
     report(Level::Info, "plan.run_script", {{"path", path_text(script)}});
+    reporter().process_started(ProcessKind::InstallScript, script, true, true);
     return true;
   }
   report(Level::Info, "shortcut.run_install", {{"path", path_text(script)}});
-  return start_or_warn(script, folder, parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
+  return start_or_warn(ProcessKind::InstallScript, script, folder,
+                       parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
 }
 
 void run_install_scripts(ScanContext& scan, const std::filesystem::path& root) {
@@ -57,9 +62,10 @@ bool start_program(const std::filesystem::path& executable, bool dry_run) {
 bool start_quietly(const std::filesystem::path& executable, bool dry_run) {
   if (dry_run) {
     report(Level::Info, "plan.start", {{"path", path_text(executable)}});
+    reporter().process_started(ProcessKind::Program, executable, true, true);
     return true;
   }
-  return start_or_warn(executable, executable.parent_path(), ProcessMode::Detached);
+  return start_or_warn(ProcessKind::Program, executable, executable.parent_path(), ProcessMode::Detached);
 }
 
 void unreadable_folder(ScanContext& scan, const DirectoryWalk::Item& error_item) {
@@ -90,12 +96,28 @@ TreeSource tree_source(const ScanContext& scan, const std::filesystem::path& exe
 
 void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
   const std::string path = path_text(executable);
+  const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
+  const ShortcutRequest request{.executable = path,
+                                .shortcut_folder = scan.shortcut_folder,
+                                .entry = entry,
+                                .settings = scan.config ? scan.config->template_ : Template{},
+                                .use_filename = scan.switches.use_filename,
+                                .create_dir = scan.switches.create_dir,
+                                .dry_run = scan.switches.dry_run,
+                                .source = tree_source(scan, executable)};
+  if (reporter().wants_facts()) {
+    ProgramFacts facts = read_program_facts(executable);
+    // A list run makes no shortcut; the name it would get is a fact too.
+    if (scan.switches.list) {
+      if (Result<std::string> name = shortcut_name(request)) facts.shortcut_name = std::move(*name);
+    }
+    reporter().program_found(facts);
+  }
   if (scan.switches.list) {
     reporter().listed_program(path);
     if (origin == ProgramOrigin::GreenFolder) return;
   }
 
-  const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
   if (scan.switches.start) {
     if (!start_program(executable, scan.switches.dry_run)) ++scan.failures.starts;
     // Without a shortcut folder, only an entry with its own destination
@@ -104,16 +126,7 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
   }
   if (scan.switches.list) return;
 
-  const Result<CreatedShortcut> created =
-      create_shortcut({.executable = path,
-                       .shortcut_folder = scan.shortcut_folder,
-                       .entry = entry,
-                       .settings = scan.config ? scan.config->template_ : Template{},
-                       .use_filename = scan.switches.use_filename,
-                       .create_dir = scan.switches.create_dir,
-                       .dry_run = scan.switches.dry_run,
-                       .source = tree_source(scan, executable)},
-                      scan.shortcut_files);
+  const Result<CreatedShortcut> created = create_shortcut(request, scan.shortcut_files);
   if (!report_shortcut_outcome(created, path, scan.switches.dry_run)) ++scan.failures.shortcuts;
 }
 

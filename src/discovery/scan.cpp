@@ -48,7 +48,9 @@ class Scanner {
     if (config) scan_.ignore = IgnoreList(config->ignore);
     scan_.switches = config ? merged_with(options.switches, *config) : options.switches;
     scan_.shortcut_files = ShortcutBook(scan_.switches.dry_run);
-    scan_.threshold = score_threshold(effective_ratio(options, config));
+    const float ratio = effective_ratio(options, config);
+    scan_.threshold = score_threshold(ratio);
+    report_settings(options, ratio);
     scan_.config = std::move(config);
     warn_about_invalid_names();
 
@@ -83,6 +85,22 @@ class Scanner {
   }
 
  private:
+  void report_settings(const ScanOptions& options, float ratio) const {
+    RunSettings settings;
+    settings.mode = "discovery";
+    settings.tree = scan_.target;
+    if (options.shortcut_folder) settings.shortcut_folder = to_path(*options.shortcut_folder);
+    if (options.config_path) settings.config = to_path(*options.config_path);
+    settings.score_ratio = ratio;
+    settings.threshold = scan_.threshold;
+    settings.list = scan_.switches.list;
+    settings.dry_run = scan_.switches.dry_run;
+    settings.prune = scan_.switches.prune;
+    settings.install = scan_.switches.install;
+    settings.start = scan_.switches.start;
+    reporter().run_settings(settings);
+  }
+
   // The configuration's ratio when it is valid, else the command line's,
   // else the default; an invalid configured ratio draws a warning.
   static float effective_ratio(const ScanOptions& options, const std::optional<ConfigInfo>& config) {
@@ -141,19 +159,21 @@ class Scanner {
   void classify(const fs::path& folder) {
     FolderFacts& folders = scan_.folders;
     if (!folders.has_executable(folder) && folders.holds_program_folders(folder)) {
-      info("directory.category", folder);
+      classified("directory.category", folder, FolderKind::Category);
     } else if (folders.is_single_file(folder)) {
-      info("directory.single_file", folder);
+      classified("directory.single_file", folder, FolderKind::SingleFile);
       process_single_file_folder(folder);
     } else if (folders.is_hybrid(folder)) {
-      info("directory.hybrid", folder);
+      classified("directory.hybrid", folder, FolderKind::Hybrid);
     } else {
-      info("directory.green", folder);
+      classified("directory.green", folder, FolderKind::Green);
       score_green_folder(scan_, folder);
     }
   }
 
-  void info(std::string_view key, const fs::path& folder) const {
+  // The Info line `key` for a folder of `kind` (not in list mode).
+  void classified(std::string_view key, const fs::path& folder, FolderKind kind) const {
+    reporter().folder_classified(folder, kind);
     if (!scan_.switches.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }
 

@@ -88,6 +88,17 @@ fs::path find_root(ScanContext& scan, const fs::path& executable) {
   return root;
 }
 
+// Gives every candidate's whole score to a reporter that shows them.
+void report_scores(const fs::path& folder, const std::vector<Candidate>& candidates, std::optional<std::size_t> chosen,
+                   const std::optional<fs::path>& root, int threshold) {
+  FolderScores scores{folder, {}, chosen, root, threshold};
+  for (const Candidate& candidate : candidates) {
+    const ScoreDetails details = candidate.details();
+    scores.candidates.push_back({candidate.path(), total_score(details), details});
+  }
+  reporter().folder_scored(scores);
+}
+
 }  // namespace
 
 void score_green_folder(ScanContext& scan, const fs::path& folder) {
@@ -110,6 +121,7 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     }
     const std::uint64_t size = entry.is_symlink ? followed_file_size(entry.path).value_or(0) : entry.size;
     Candidate& candidate = candidates.emplace_back(scan, entry.path, size);
+    if (reporter().wants_facts()) candidate.complete();
     if (debug_enabled()) {
       // Every candidate's whole score is shown, in walk order.
       candidate.complete();
@@ -126,19 +138,20 @@ void score_green_folder(ScanContext& scan, const fs::path& folder) {
     return candidates[i].score();
   });
   const Candidate* best = chosen ? &candidates[*chosen] : nullptr;
+  // Only the best candidate's root is ever used, so only it is climbed to.
+  const std::optional<fs::path> best_root = best ? std::optional(find_root(scan, best->path())) : std::nullopt;
+  if (reporter().wants_facts()) report_scores(folder, candidates, chosen, best_root, scan.threshold);
 
   if (!best) {
     if (!scan.switches.list) report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(folder)}});
     scan.handled.insert(folder);
     return;
   }
-  // Only the best candidate's root is ever used, so only it is climbed to.
-  const fs::path best_root = find_root(scan, best->path());
-  if (!scan.handled.insert(best_root)) {
-    if (debug_enabled()) report_debug("scan.prune", {{"path", path_text(best_root)}});
+  if (!scan.handled.insert(*best_root)) {
+    if (debug_enabled()) report_debug("scan.prune", {{"path", path_text(*best_root)}});
     return;
   }
-  if (scan.switches.install) run_install_scripts(scan, best_root);
+  if (scan.switches.install) run_install_scripts(scan, *best_root);
   program_action(scan, best->path(), ProgramOrigin::GreenFolder);
 }
 

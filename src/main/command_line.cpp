@@ -10,6 +10,7 @@
 #include "config/path_variables.h"
 #include "main/std_streams.h"
 #include "platform/windows_path.h"
+#include "report/catalogue.h"
 #include "utils/number.h"
 #include "utils/path_text.h"
 
@@ -102,6 +103,11 @@ void check_requirements(const Cli& cli) {
   if (cli.switches.install_parallel && !config) {
     throw MissingArgument("the argument '--install-parallel' requires '--config <CONFIG>'");
   }
+  // One form of output per run.
+  if (cli.json && (cli.tree || cli.debug)) {
+    throw MissingArgument(Catalogue::text("cli.json_alone", {{"other", cli.tree ? "--tree" : "--debug"}}));
+  }
+  if (cli.tree && !cli.switches.list && !cli.switches.dry_run) throw MissingArgument(Catalogue::text("cli.tree_alone"));
 }
 
 }  // namespace
@@ -165,6 +171,9 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
                "Delete every shortcut this tool made for TARGET_PATH (which may be gone) or the config")
       ->disable_flag_override();
   app.add_flag("-n,--dry-run", cli.switches.dry_run, "Print what would be done; write, delete, run and start nothing")
+      ->disable_flag_override();
+  app.add_flag("--json", cli.json, "Write one JSON document about the run instead of lines")->disable_flag_override();
+  app.add_flag("--tree", cli.tree, "Draw the classified folders as a tree (with --list or --dry-run)")
       ->disable_flag_override();
   // Version and help come last, as in the help text.
   app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");

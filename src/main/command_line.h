@@ -21,6 +21,10 @@ struct Cli {
   RunSwitches switches;
   std::optional<float> score_ratio;
   bool debug = false;
+  // The run's output instead of console lines: one JSON document, or (for
+  // list and dry runs) the tree of the folders the walk classified.
+  bool json = false;
+  bool tree = false;
 };
 
 // One command-line argument: its UTF-8 text, and whether the UTF-16 it came

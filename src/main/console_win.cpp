@@ -1,5 +1,6 @@
 // Standard output on Windows: Unicode text for a console window, UTF-8 bytes
 // for files and pipes, and what standard output is, for the colour decision.
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -46,25 +47,45 @@ OutputKind classify_stdout() {
 
 }  // namespace
 
-void write_stream(StdStream stream, std::string_view text) {
+bool write_stream(StdStream stream, std::string_view text) {
   HANDLE handle = stream_handle(stream);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+  if (text.empty()) return true;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
   if (is_console(handle)) {
     const std::wstring wide = to_wide(text);
     for (std::wstring_view rest = wide; !rest.empty();) {
       DWORD written = 0;
       if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) || written == 0) {
-        return;
+        return false;
       }
       rest.remove_prefix(written);
     }
-    return;
+    return true;
   }
   while (!text.empty()) {
     DWORD written = 0;
-    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) {
+      return false;
+    }
     text.remove_prefix(written);
   }
+  return true;
+}
+
+std::optional<int> stdout_width() {
+  HANDLE handle = stream_handle(StdStream::Out);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (is_console(handle) && GetConsoleScreenBufferInfo(handle, &info)) {
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width > 0) return width;
+  }
+  if (const char* columns = std::getenv("COLUMNS")) {
+    const std::string_view text(columns);
+    int width = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (error == std::errc() && end == text.data() + text.size() && width > 0) return width;
+  }
+  return std::nullopt;
 }
 
 bool stdout_wants_colour() {

@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "main/console.h"
+#include "main/json_reporter.h"
 #include "main/runs.h"
 #include "main/startup.h"
+#include "main/tree_reporter.h"
 #include "report/catalogue.h"
 
 namespace pinwright {
@@ -18,6 +20,23 @@ constexpr int kExitItemsFailed = 3;
 
 // How long the double-click hint stays on screen before the window closes.
 constexpr auto kFileManagerHintTime = std::chrono::seconds(5);
+
+// The exit code for a run's outcome; a run that failed, or whose items
+// failed, says so before it ends.
+int exit_code_of(const Result<RunFailures>& outcome) {
+  if (!outcome) {
+    reporter().run_failed(outcome.error().message);
+    return kExitRunFailed;
+  }
+  if (outcome->any()) {
+    // A run whose items failed must not read as a success to a script.
+    reporter().run_failed(Catalogue::text("run.items_failed", {{"shortcuts", std::to_string(outcome->shortcuts)},
+                                                               {"scripts", std::to_string(outcome->scripts)},
+                                                               {"starts", std::to_string(outcome->starts)}}));
+    return kExitItemsFailed;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -42,19 +61,18 @@ int run_program(const std::vector<Argument>& args) {
   if (!parsed.cli) return parsed.exit_code;
   if (parsed.cli->debug) enable_debug();
 
-  const Result<RunFailures> outcome = dispatch(*parsed.cli);
-  if (!outcome) {
-    reporter().run_failed(outcome.error().message);
-    return kExitRunFailed;
-  }
-  if (outcome->any()) {
-    // A run whose items failed must not read as a success to a script.
-    reporter().run_failed(Catalogue::text("run.items_failed", {{"shortcuts", std::to_string(outcome->shortcuts)},
-                                                               {"scripts", std::to_string(outcome->scripts)},
-                                                               {"starts", std::to_string(outcome->starts)}}));
-    return kExitItemsFailed;
-  }
-  return 0;
+  // The run's output: console lines, or one of the forms that replace them.
+  JsonReporter json([](std::string_view text) { return write_stream(StdStream::Out, text); }, kVersion);
+  TreeReporter tree([](std::string_view text) { return write_stream(StdStream::Out, text); },
+                    [](std::string_view text) { return write_stream(StdStream::Err, text); }, stdout_wants_colour,
+                    stdout_width());
+  if (parsed.cli->json) set_reporter(json);
+  if (parsed.cli->tree) set_reporter(tree);
+
+  const int exit_code = exit_code_of(dispatch(*parsed.cli));
+  reporter().finished(exit_code);
+  set_reporter(console);
+  return exit_code;
 }
 
 }  // namespace pinwright

@@ -3,11 +3,13 @@
 // labelled lines; another reporter can give the same facts another form.
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "report/catalogue.h"
+#include "report/run_facts.h"
 
 namespace pinwright {
 
@@ -28,6 +30,25 @@ class Reporter {
 
   // The error that ended the run; the process then exits with code 1.
   virtual void run_failed(std::string_view error) = 0;
+
+  // The facts behind the lines (run_facts.h), for reporters that show them
+  // in another form; by default they are not shown. A reporter that wants
+  // them makes the run gather them: every candidate's whole score, and the
+  // version facts of every program.
+  virtual bool wants_facts() const { return false; }
+  virtual void run_settings(const RunSettings& /*settings*/) {}
+  virtual void folder_classified(const std::filesystem::path& /*folder*/, FolderKind /*kind*/) {}
+  virtual void folder_scored(const FolderScores& /*scores*/) {}
+  virtual void program_found(const ProgramFacts& /*facts*/) {}
+  virtual void shortcut_settled(const ShortcutFacts& /*facts*/) {}
+  // A shortcut deleted by pruning or removal (`planned`: in a dry run).
+  virtual void shortcut_deleted(const std::filesystem::path& /*shortcut*/, bool /*planned*/) {}
+  // An install script run or a program started (`planned`: in a dry run);
+  // `started` is false when the system refused.
+  virtual void process_started(ProcessKind /*kind*/, const std::filesystem::path& /*path*/, bool /*planned*/,
+                               bool /*started*/) {}
+  // The run is over, and the process exits with `exit_code`.
+  virtual void finished(int /*exit_code*/) {}
 };
 
 // The reporter in force. Until `set_reporter`, a reporter that says nothing.

@@ -78,6 +78,23 @@ std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::p
   return std::nullopt;
 }
 
+// The word for what became of a shortcut, as reporters of facts give it.
+std::string_view action_word(ShortcutAction action) {
+  switch (action) {
+    case ShortcutAction::Created:
+      return "created";
+    case ShortcutAction::Numbered:
+      return "numbered";
+    case ShortcutAction::Updated:
+      return "updated";
+    case ShortcutAction::Unchanged:
+      return "unchanged";
+    case ShortcutAction::TakenOver:
+      return "taken_over";
+  }
+  return "created";
+}
+
 // The line of a dry run for what would become of a shortcut.
 std::string_view plan_key(ShortcutAction action) {
   switch (action) {
@@ -161,28 +178,6 @@ Result<Destination> destination_folder(const ShortcutRequest& request) {
     if (error) return write_failure(folder, error.message());
   }
   return Destination{root, folder, made_sub_folder};
-}
-
-// The shortcut's name: the file stem, the configured name, or the name
-// template rendered for the program. Whatever its source, it must be a
-// plain file name: never a path that leaves the destination, a device, or
-// nothing at all.
-Result<std::string> shortcut_name(const ShortcutRequest& request) {
-  std::string name;
-  if (request.use_filename) {
-    name = stem_text(to_path(request.executable));
-  } else if (request.entry && request.entry->name) {
-    name = *request.entry->name;
-    if (!is_valid_file_name(name)) return warn("config.invalid_name", {{"name", name}});
-  } else {
-    auto rendered = render_template(request.executable, request.settings.name);
-    if (!rendered) return template_failure(rendered.error(), request.executable);
-    name = std::move(*rendered);
-  }
-  if (!is_valid_file_name(name)) {
-    return warn("shortcut.invalid_name", {{"name", name}, {"path", request.executable}});
-  }
-  return name;
 }
 
 // The icon: the configured one, else the icon template's, else stem.ico
@@ -321,7 +316,32 @@ bool already_written(ShortcutBook& book, const fs::path& root, const ShortcutSpe
 
 }  // namespace
 
+// Whatever its source, the name must be a plain file name: never a path
+// that leaves the destination, a device, or nothing at all.
+Result<std::string> shortcut_name(const ShortcutRequest& request) {
+  std::string name;
+  if (request.use_filename) {
+    name = stem_text(to_path(request.executable));
+  } else if (request.entry && request.entry->name) {
+    name = *request.entry->name;
+    if (!is_valid_file_name(name)) return warn("config.invalid_name", {{"name", name}});
+  } else {
+    auto rendered = render_template(request.executable, request.settings.name);
+    if (!rendered) return template_failure(rendered.error(), request.executable);
+    name = std::move(*rendered);
+  }
+  if (!is_valid_file_name(name)) {
+    return warn("shortcut.invalid_name", {{"name", name}, {"path", request.executable}});
+  }
+  return name;
+}
+
 bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable, bool dry_run) {
+  if (created) {
+    reporter().shortcut_settled({executable, action_word(created->action), dry_run, created->name, created->path});
+  } else {
+    reporter().shortcut_settled({executable, "failed", dry_run, {}, {}});
+  }
   if (created && dry_run) {
     report(Level::Info, plan_key(created->action), {{"name", created->name}, {"path", executable}});
   } else if (created) {

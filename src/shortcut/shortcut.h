@@ -47,6 +47,11 @@ struct ShortcutRequest {
 // `book` remembers for the run which shortcut files were read and written.
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book);
 
+// The name the shortcut for `request` gets before any numbering: the file
+// stem, the configured name, or the name template rendered. Reports why
+// when there is none.
+Result<std::string> shortcut_name(const ShortcutRequest& request);
+
 // Prints the Success line with the shortcut's name (in a dry run, the line
 // of what would be done), or the Error line, for the shortcut of
 // `executable`; true for the first.

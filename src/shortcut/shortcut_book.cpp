@@ -126,6 +126,7 @@ void ShortcutBook::sweep(const std::filesystem::path& folder,
       case PruneDecision::Delete:
         if (dry_run_) {
           report(Level::Info, "plan.delete", {{"path", path_text(file)}});
+          reporter().shortcut_deleted(file, true);
           break;
         }
         if (std::error_code error; !std::filesystem::remove(file, error) && error) {
@@ -134,6 +135,7 @@ void ShortcutBook::sweep(const std::filesystem::path& folder,
         }
         removed(file);
         report(Level::Info, "prune.deleted", {{"path", path_text(file)}});
+        reporter().shortcut_deleted(file, false);
         gone.push_back(entry);
         break;
     }

@@ -42,6 +42,35 @@ inline std::optional<std::string> strict_path_text(const std::filesystem::path& 
   }
 }
 
+// A path as text that keeps it exactly, even when it is not valid Unicode
+// (see utf16_to_escaped_utf8; elsewhere than on Windows, a byte that is not
+// UTF-8 becomes \xXX). Two different paths never give the same text.
+inline std::string exact_path_text(const std::filesystem::path& path) {
+  if constexpr (path_text_detail::kUtf16Paths) {
+    return utf16_to_escaped_utf8(path_text_detail::utf16_of(path.native()));
+  } else {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const std::string bytes(path.native().begin(), path.native().end());
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      const std::size_t start = pos;
+      const char32_t c = next_code_point(bytes, pos);
+      if (c == U'\\') {
+        out += "\\\\";
+      } else if (c == kReplacementCharacter && bytes.compare(start, pos - start, "\xEF\xBF\xBD") != 0) {
+        for (std::size_t i = start; i < pos; ++i) {
+          const auto byte = static_cast<unsigned char>(bytes[i]);
+          out.append("\\x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
+        }
+      } else {
+        out.append(bytes, start, pos - start);
+      }
+    }
+    return out;
+  }
+}
+
 inline std::filesystem::path to_path(std::string_view text) {
   if constexpr (path_text_detail::kUtf16Paths) {
     const std::u16string wide = utf8_to_utf16(text);

@@ -118,6 +118,27 @@ std::optional<std::string> utf16_to_utf8_strict(std::u16string_view text) { retu
 
 std::string utf16_to_utf8_lossy(std::u16string_view text) { return *convert_utf16<false>(text); }
 
+std::string utf16_to_escaped_utf8(std::u16string_view text) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+      append_utf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(unit >> shift) & 0xF];
+    } else if (unit == u'\\') {
+      out += "\\\\";
+    } else {
+      append_utf8(out, unit);
+    }
+  }
+  return out;
+}
+
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = ascii_to_lower(c);

@@ -22,6 +22,11 @@ std::optional<std::string> utf16_to_utf8_strict(std::u16string_view text);
 // UTF-16 to UTF-8, replacing every unpaired surrogate by U+FFFD.
 std::string utf16_to_utf8_lossy(std::u16string_view text);
 
+// UTF-16 as UTF-8 that keeps every unit: a backslash is doubled, and each
+// unpaired surrogate becomes the six characters \uXXXX (upper-case hex).
+// Two different texts never give the same result.
+std::string utf16_to_escaped_utf8(std::u16string_view text);
+
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view text);
 

@@ -1,0 +1,240 @@
+#include "main/json_reporter.h"
+
+// The JSON library throws only on misuse, such as text that is not UTF-8
+// when it is dumped; every text put in here is UTF-8, and the dump replaces
+// what is not.
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <string>
+#include <utility>
+
+#include "utils/path_text.h"
+
+namespace pinwright {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string_view level_name(Level level) {
+  switch (level) {
+    case Level::Info:
+      return "info";
+    case Level::Success:
+      return "success";
+    case Level::Warning:
+      return "warning";
+    case Level::Error:
+      return "error";
+    case Level::Debug:
+      return "debug";
+  }
+  return "info";
+}
+
+std::string_view kind_name(FolderKind kind) {
+  switch (kind) {
+    case FolderKind::Category:
+      return "category";
+    case FolderKind::SingleFile:
+      return "single_file";
+    case FolderKind::Hybrid:
+      return "hybrid";
+    case FolderKind::Green:
+      return "green";
+  }
+  return "green";
+}
+
+// Sets `key` of `object` to `path` as text; a path that is not valid
+// Unicode shows U+FFFD there and is kept exactly under `key`_exact, so that
+// a script can still tell two such paths apart.
+void put_path(Json& object, const std::string& key, const std::filesystem::path& path) {
+  object[key] = path_text(path);
+  if (!strict_path_text(path)) object[key + "_exact"] = exact_path_text(path);
+}
+
+Json path_object(const std::filesystem::path& path) {
+  Json object = Json::object();
+  put_path(object, "path", path);
+  return object;
+}
+
+// The double that reads as the shortest decimal of `value`: 0.3, not the
+// 0.30000001192092896 that the float widened to a double would show.
+double shortest_decimal(float value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof(buffer), value).ptr;
+  double wide = value;
+  std::from_chars(buffer, end, wide);
+  return wide;
+}
+
+template <typename T>
+Json optional_value(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+}  // namespace
+
+struct JsonReporter::Document {
+  Json settings = Json::object();
+  Json folders = Json::array();
+  Json programs = Json::array();
+  Json deleted = Json::array();
+  Json processes = Json::array();
+  Json messages = Json::array();
+  std::optional<std::string> error;
+  std::string version;
+};
+
+JsonReporter::JsonReporter(Write write, std::string_view program_version)
+    : write_(std::move(write)), document_(std::make_unique<Document>()) {
+  document_->version = program_version;
+}
+
+JsonReporter::~JsonReporter() = default;
+
+void JsonReporter::message(Level level, std::string_view key, const std::vector<MessageArg>& args) {
+  Json values = Json::object();
+  for (const auto& [name, value] : args) values[std::string(name)] = std::string(value);
+  document_->messages.push_back(Json{{"level", level_name(level)},
+                                     {"key", std::string(key)},
+                                     {"values", std::move(values)},
+                                     {"text", Catalogue::text(key, args)}});
+}
+
+// A listed program is also found, with its facts.
+void JsonReporter::listed_program(std::string_view /*path*/) {}
+
+void JsonReporter::file_manager_hint() {}
+
+void JsonReporter::run_failed(std::string_view error) { document_->error = std::string(error); }
+
+void JsonReporter::run_settings(const RunSettings& settings) {
+  Json& out = document_->settings;
+  out["mode"] = std::string(settings.mode);
+  for (const auto& [key, path] :
+       {std::pair{"tree", &settings.tree}, std::pair{"shortcut_folder", &settings.shortcut_folder},
+        std::pair{"config", &settings.config}}) {
+    if (*path) {
+      put_path(out, key, **path);
+    } else {
+      out[key] = nullptr;
+    }
+  }
+  out["score_ratio"] = settings.score_ratio ? Json(shortest_decimal(*settings.score_ratio)) : Json(nullptr);
+  out["threshold"] = optional_value(settings.threshold);
+  out["list"] = settings.list;
+  out["dry_run"] = settings.dry_run;
+  out["prune"] = settings.prune;
+  out["install"] = settings.install;
+  out["start"] = settings.start;
+}
+
+void JsonReporter::folder_classified(const std::filesystem::path& folder, FolderKind kind) {
+  Json entry = path_object(folder);
+  entry["kind"] = kind_name(kind);
+  document_->folders.push_back(std::move(entry));
+}
+
+void JsonReporter::folder_scored(const FolderScores& scores) {
+  Json* folder = nullptr;
+  const std::string path = path_text(scores.folder);
+  for (auto it = document_->folders.rbegin(); it != document_->folders.rend(); ++it) {
+    if ((*it)["path"] == path) {
+      folder = &*it;
+      break;
+    }
+  }
+  if (folder == nullptr) {
+    document_->folders.push_back(path_object(scores.folder));
+    document_->folders.back()["kind"] = kind_name(FolderKind::Green);
+    folder = &document_->folders.back();
+  }
+  Json candidates = Json::array();
+  for (const CandidateScore& candidate : scores.candidates) {
+    Json entry = path_object(candidate.path);
+    entry["score"] = candidate.score;
+    Json points = Json::object();
+    for (const auto& [component, value] : candidate.points) points[component] = value;
+    entry["points"] = std::move(points);
+    candidates.push_back(std::move(entry));
+  }
+  (*folder)["threshold"] = scores.threshold;
+  (*folder)["candidates"] = std::move(candidates);
+  (*folder)["recognized"] = scores.chosen.has_value();
+  if (scores.chosen) {
+    put_path(*folder, "chosen", scores.candidates[*scores.chosen].path);
+  } else {
+    (*folder)["chosen"] = nullptr;
+  }
+  if (scores.root) {
+    put_path(*folder, "root", *scores.root);
+  } else {
+    (*folder)["root"] = nullptr;
+  }
+}
+
+void JsonReporter::program_found(const ProgramFacts& facts) {
+  Json entry = path_object(facts.path);
+  entry["facts"] = Json{{"product", optional_value(facts.product)},
+                        {"description", optional_value(facts.description)},
+                        {"company", optional_value(facts.company)},
+                        {"version", optional_value(facts.version)},
+                        {"architecture", optional_value(facts.architecture)},
+                        {"subsystem", optional_value(facts.subsystem)},
+                        {"signed", facts.is_signed},
+                        {"size", optional_value(facts.size)}};
+  entry["name"] = optional_value(facts.shortcut_name);
+  entry["shortcut"] = nullptr;
+  document_->programs.push_back(std::move(entry));
+}
+
+void JsonReporter::shortcut_settled(const ShortcutFacts& facts) {
+  Json shortcut{{"action", std::string(facts.action)}, {"planned", facts.planned}};
+  shortcut["name"] = facts.name.empty() ? Json(nullptr) : Json(facts.name);
+  shortcut["path"] = facts.path.empty() ? Json(nullptr) : Json(facts.path);
+  for (auto it = document_->programs.rbegin(); it != document_->programs.rend(); ++it) {
+    if ((*it)["path"] == facts.program && (*it)["shortcut"].is_null()) {
+      (*it)["shortcut"] = std::move(shortcut);
+      return;
+    }
+  }
+  // A program whose facts were not reported: its path as the run named it.
+  document_->programs.push_back(Json{{"path", facts.program}, {"facts", nullptr}, {"name", nullptr}});
+  document_->programs.back()["shortcut"] = std::move(shortcut);
+}
+
+void JsonReporter::shortcut_deleted(const std::filesystem::path& shortcut, bool planned) {
+  Json entry = path_object(shortcut);
+  entry["planned"] = planned;
+  document_->deleted.push_back(std::move(entry));
+}
+
+void JsonReporter::process_started(ProcessKind kind, const std::filesystem::path& path, bool planned, bool started) {
+  Json entry = path_object(path);
+  entry["kind"] = kind == ProcessKind::InstallScript ? "install_script" : "program";
+  entry["planned"] = planned;
+  entry["started"] = started;
+  document_->processes.push_back(std::move(entry));
+}
+
+void JsonReporter::finished(int exit_code) {
+  if (!document_) return;
+  Json root;
+  root["schema"] = kJsonOutputSchema;
+  root["version"] = document_->version;
+  root["settings"] = std::move(document_->settings);
+  root["folders"] = std::move(document_->folders);
+  root["programs"] = std::move(document_->programs);
+  root["deleted"] = std::move(document_->deleted);
+  root["processes"] = std::move(document_->processes);
+  root["messages"] = std::move(document_->messages);
+  root["outcome"] = Json{{"exit_code", exit_code}, {"error", optional_value(document_->error)}};
+  document_.reset();
+  write_(root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+}  // namespace pinwright

@@ -1,0 +1,82 @@
+// The facts behind a run's lines, as reporters that give them another form
+// (a JSON document, a drawn tree) receive them. The console shows them
+// through its lines alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pinwright {
+
+// What a run was asked to do.
+struct RunSettings {
+  std::string_view mode;  // "discovery", "configuration" or "remove"
+  std::optional<std::filesystem::path> tree;
+  std::optional<std::filesystem::path> shortcut_folder;
+  std::optional<std::filesystem::path> config;
+  std::optional<float> score_ratio;  // as in force for the scan
+  std::optional<int> threshold;      // the score a candidate must exceed
+  bool list = false;
+  bool dry_run = false;
+  bool prune = false;
+  bool install = false;
+  bool start = false;
+};
+
+// What the walk took a folder for.
+enum class FolderKind { Category, SingleFile, Hybrid, Green };
+
+// One executable of a green folder with its score and the points of each
+// component ("gui" 50, "icon" 40, "gui_penalty" -30).
+struct CandidateScore {
+  std::filesystem::path path;
+  int score = 0;
+  std::vector<std::pair<std::string, int>> points;
+};
+
+// A green folder's candidates in the order they were met, the one chosen
+// (an index into them) and its program root; nothing chosen when none
+// scored above the threshold.
+struct FolderScores {
+  std::filesystem::path folder;
+  std::vector<CandidateScore> candidates;
+  std::optional<std::size_t> chosen;
+  std::optional<std::filesystem::path> root;
+  int threshold = 0;
+};
+
+// A program the run acts on, with the facts its name is made from. A fact
+// that could not be read is absent.
+struct ProgramFacts {
+  std::filesystem::path path;
+  std::optional<std::string> product;
+  std::optional<std::string> description;
+  std::optional<std::string> company;
+  std::optional<std::string> version;
+  std::optional<std::string> architecture;  // "x86", "x64", ...
+  std::optional<std::string> subsystem;     // "gui" or "console"
+  bool is_signed = false;                   // it carries a certificate table
+  std::optional<std::uint64_t> size;
+  std::optional<std::string> shortcut_name;  // the name its shortcut gets
+};
+
+// What became of a program's shortcut: `action` is one of "created",
+// "numbered", "updated", "unchanged", "taken_over" and "failed"; in a dry
+// run, what would become of it.
+struct ShortcutFacts {
+  std::string program;
+  std::string_view action;
+  bool planned = false;
+  std::string name;  // the final name, without ".lnk"
+  std::string path;  // the .lnk file
+};
+
+enum class ProcessKind { InstallScript, Program };
+
+}  // namespace pinwright
