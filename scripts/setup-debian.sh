@@ -3,7 +3,8 @@
 # the MinGW-w64 cross toolchain, Wine, the header-only libraries and patch
 # (with which the build fixes one of them), GoogleTest, clang-format and
 # clang-tidy, clang and its libFuzzer runtime for `scripts/dev fuzz`, the test
-# tools and the locales the Chinese test runs use.
+# tools (with a JSON Schema validator) and the locales the Chinese test runs
+# use.
 set -euo pipefail
 
 packages=(
@@ -14,7 +15,7 @@ packages=(
   g++ wine wine64
   libcli11-dev libtomlplusplus-dev nlohmann-json3-dev googletest
   unicode-data
-  python3 python3-pytest
+  python3 python3-pytest python3-jsonschema
   liblnk-utils osslsigncode openssl time
   locales bsdutils
 )

@@ -50,7 +50,7 @@ class Scanner {
     scan_.shortcut_files = ShortcutBook(scan_.switches.dry_run);
     const float ratio = effective_ratio(options, config);
     scan_.threshold = score_threshold(ratio);
-    report_settings(options, ratio);
+    reporter().score_threshold(ratio, scan_.threshold);
     scan_.config = std::move(config);
     warn_about_invalid_names();
 
@@ -85,22 +85,6 @@ class Scanner {
   }
 
  private:
-  void report_settings(const ScanOptions& options, float ratio) const {
-    RunSettings settings;
-    settings.mode = "discovery";
-    settings.tree = scan_.target;
-    if (options.shortcut_folder) settings.shortcut_folder = to_path(*options.shortcut_folder);
-    if (options.config_path) settings.config = to_path(*options.config_path);
-    settings.score_ratio = ratio;
-    settings.threshold = scan_.threshold;
-    settings.list = scan_.switches.list;
-    settings.dry_run = scan_.switches.dry_run;
-    settings.prune = scan_.switches.prune;
-    settings.install = scan_.switches.install;
-    settings.start = scan_.switches.start;
-    reporter().run_settings(settings);
-  }
-
   // The configuration's ratio when it is valid, else the command line's,
   // else the default; an invalid configured ratio draws a warning.
   static float effective_ratio(const ScanOptions& options, const std::optional<ConfigInfo>& config) {

@@ -37,14 +37,6 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
   ShortcutBook shortcut_files(cli.switches.dry_run);
   std::error_code error;
   const std::string config_file = path_text(std::filesystem::absolute(to_path(*cli.config), error).lexically_normal());
-  RunSettings settings;
-  settings.mode = "configuration";
-  settings.config = to_path(config_file);
-  settings.dry_run = cli.switches.dry_run;
-  settings.prune = cli.switches.prune;
-  settings.install = cli.switches.install;
-  settings.start = cli.switches.start;
-  reporter().run_settings(settings);
   if (cli.switches.install) run_configured_scripts(*config, cli.switches, failures);
   for (const auto& entry : config->shortcut) {
     if (reporter().wants_facts()) reporter().program_found(read_program_facts(to_path(entry.exec)));

@@ -124,13 +124,19 @@ void JsonReporter::run_settings(const RunSettings& settings) {
       out[key] = nullptr;
     }
   }
-  out["score_ratio"] = settings.score_ratio ? Json(shortest_decimal(*settings.score_ratio)) : Json(nullptr);
-  out["threshold"] = optional_value(settings.threshold);
+  // Known once a scan has begun.
+  out["score_ratio"] = nullptr;
+  out["threshold"] = nullptr;
   out["list"] = settings.list;
   out["dry_run"] = settings.dry_run;
   out["prune"] = settings.prune;
   out["install"] = settings.install;
   out["start"] = settings.start;
+}
+
+void JsonReporter::score_threshold(float ratio, int threshold) {
+  document_->settings["score_ratio"] = shortest_decimal(ratio);
+  document_->settings["threshold"] = threshold;
 }
 
 void JsonReporter::folder_classified(const std::filesystem::path& folder, FolderKind kind) {

@@ -1,6 +1,6 @@
 // The JSON reporter: the whole run as one JSON document on standard output,
 // written when the run is over, for scripts to read. Its layout is described
-// by docs/output.schema.json; keys are English and stable, texts UTF-8, and
+// by schema/output.schema.json; keys are English and stable, texts UTF-8, and
 // paths text.
 #pragma once
 
@@ -34,6 +34,7 @@ class JsonReporter final : public Reporter {
 
   bool wants_facts() const override { return true; }
   void run_settings(const RunSettings& settings) override;
+  void score_threshold(float ratio, int threshold) override;
   void folder_classified(const std::filesystem::path& folder, FolderKind kind) override;
   void folder_scored(const FolderScores& scores) override;
   void program_found(const ProgramFacts& facts) override;

@@ -10,6 +10,7 @@
 #include "main/startup.h"
 #include "main/tree_reporter.h"
 #include "report/catalogue.h"
+#include "utils/path_text.h"
 
 namespace pinwright {
 
@@ -36,6 +37,21 @@ int exit_code_of(const Result<RunFailures>& outcome) {
     return kExitItemsFailed;
   }
   return 0;
+}
+
+// What the command line asks of the run.
+RunSettings settings_of(const Cli& cli) {
+  RunSettings settings;
+  settings.mode = cli.switches.remove ? "remove" : cli.targetPath ? "discovery" : "configuration";
+  if (cli.targetPath) settings.tree = to_path(*cli.targetPath);
+  if (cli.lnkPath) settings.shortcut_folder = to_path(*cli.lnkPath);
+  if (cli.config) settings.config = to_path(*cli.config);
+  settings.list = cli.switches.list;
+  settings.dry_run = cli.switches.dry_run;
+  settings.prune = cli.switches.prune;
+  settings.install = cli.switches.install;
+  settings.start = cli.switches.start;
+  return settings;
 }
 
 }  // namespace
@@ -69,6 +85,7 @@ int run_program(const std::vector<Argument>& args) {
   if (parsed.cli->json) set_reporter(json);
   if (parsed.cli->tree) set_reporter(tree);
 
+  reporter().run_settings(settings_of(*parsed.cli));
   const int exit_code = exit_code_of(dispatch(*parsed.cli));
   reporter().finished(exit_code);
   set_reporter(console);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "main/runs.h"
-#include "report/reporter.h"
 #include "shortcut/shortcut_book.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
@@ -49,13 +48,6 @@ Result<RunFailures> remove_run(const Cli& cli) {
     return source != nullptr && !cli.targetPath && ascii_iequals(source->config, config_file);
   };
 
-  RunSettings settings;
-  settings.mode = "remove";
-  if (cli.targetPath) settings.tree = to_path(*cli.targetPath);
-  if (cli.lnkPath) settings.shortcut_folder = to_path(*cli.lnkPath);
-  if (cli.config) settings.config = to_path(config_file);
-  settings.dry_run = cli.switches.dry_run;
-  reporter().run_settings(settings);
   ShortcutBook book(cli.switches.dry_run);
   for (const fs::path& folder : folders) book.remove(folder, belongs);
   book.finish();

@@ -160,7 +160,10 @@ TreeReporter::TreeReporter(Write out, Write err, ColourDecision colour, std::opt
 TreeReporter::~TreeReporter() = default;
 
 void TreeReporter::message(Level level, std::string_view key, const std::vector<MessageArg>& args) {
-  if (level == Level::Warning || level == Level::Error) tree_->messages.emplace_back(level, Catalogue::text(key, args));
+  // A name in a message is shown as visibly as in the tree.
+  if (level == Level::Warning || level == Level::Error) {
+    tree_->messages.emplace_back(level, visible_name(Catalogue::text(key, args)));
+  }
 }
 
 void TreeReporter::listed_program(std::string_view /*path*/) {}

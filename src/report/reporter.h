@@ -37,6 +37,9 @@ class Reporter {
   // version facts of every program.
   virtual bool wants_facts() const { return false; }
   virtual void run_settings(const RunSettings& /*settings*/) {}
+  // The score ratio in force for a scan, and the score a candidate must
+  // exceed.
+  virtual void score_threshold(float /*ratio*/, int /*threshold*/) {}
   virtual void folder_classified(const std::filesystem::path& /*folder*/, FolderKind /*kind*/) {}
   virtual void folder_scored(const FolderScores& /*scores*/) {}
   virtual void program_found(const ProgramFacts& /*facts*/) {}

@@ -14,14 +14,12 @@
 
 namespace pinwright {
 
-// What a run was asked to do.
+// What a run was asked to do, as the command line gave it.
 struct RunSettings {
   std::string_view mode;  // "discovery", "configuration" or "remove"
   std::optional<std::filesystem::path> tree;
   std::optional<std::filesystem::path> shortcut_folder;
   std::optional<std::filesystem::path> config;
-  std::optional<float> score_ratio;  // as in force for the scan
-  std::optional<int> threshold;      // the score a candidate must exceed
   bool list = false;
   bool dry_run = false;
   bool prune = false;

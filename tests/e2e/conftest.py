@@ -164,6 +164,23 @@ def drives(wine):
     mapped.unmap_all()
 
 
+SCHEMA = ROOT / "schema" / "output.schema.json"
+
+
+def json_output(run: Run) -> dict:
+    """The JSON document a --json run wrote, checked against the schema: its
+    standard output holds that document and nothing else."""
+    import json
+
+    import jsonschema
+
+    document = json.loads(run.stdout_bytes.decode("utf-8"))
+    schema = json.loads(SCHEMA.read_text(encoding="utf-8"))
+    jsonschema.Draft202012Validator(schema).validate(document)
+    assert document["outcome"]["exit_code"] == run.returncode
+    return document
+
+
 def wait_for(condition, timeout=30.0) -> bool:
     """Whether `condition()` becomes true within `timeout` seconds: for what
     a started program does in its own time."""
