@@ -383,7 +383,11 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   } else if (created.action != ShortcutAction::TakenOver && created.name != *name) {
     created.action = ShortcutAction::Numbered;
   }
-  if (request.dry_run) return created;
+  if (request.dry_run) {
+    // What the run would have written counts for the programs after it.
+    book.wrote(to_path(spec.shortcut_path), spec, request.executable);
+    return created;
+  }
   if (created.action != ShortcutAction::Unchanged) {
     if (auto written = write_shortcut_file(spec); !written) {
       return write_failure(to_path(spec.shortcut_path), written.error().message);

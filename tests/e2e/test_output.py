@@ -193,7 +193,8 @@ def test_the_tree_of_a_dry_run_in_colour_and_narrow(pinwright, tree):
     menu = tree.folder("menu")
     coloured = pinwright(tree.win("Green"), winpath(menu), "--dry-run", "--tree", env={"CLICOLOR_FORCE": "1"})
     assert "\x1b[36m  [category]\x1b[0m" in coloured.stdout
-    assert "Viewer.exe, score 205 > 119  → Fixture Suite" in coloured.stdout
+    # Two programs of one product: as in a real run, the second is numbered.
+    assert "→ Fixture Suite\n" in coloured.stdout and "→ Fixture Suite (2)\n" in coloured.stdout
     assert "\x1b[33m" in coloured.stdout and "Warning" in coloured.stdout  # the folder not recognised
     assert not menu.exists() or list(menu.iterdir()) == []
 
