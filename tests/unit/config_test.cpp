@@ -248,9 +248,9 @@ TEST(ConfigDecode, KeysAndValuesThatCannotStartSoAreSyntaxErrors) {
   // The TOML reader once asserted that a key, a value, or the time of a
   // date and time always starts as one can, and that a value like a date
   // and time with a space between them goes on after the space.
-  for (const char* text : {"[=a]\n", "[[[a]]\n", "[ *x ]\n", "[]\n", "[[]]\n", "[.a]\n", "a.=1\n", "a=[}\n",
-                           "a = [\"x\", }\n", "0 =1666-03-b2 2 6", "b0 = 6666-03-b= 4\n", "0F=6666-03-30T)\\:n$e",
-                           "a = 1979-05-27Tx\n"}) {
+  for (const char* text :
+       {"[=a]\n", "[[[a]]\n", "[ *x ]\n", "[]\n", "[[]]\n", "[.a]\n", "a.=1\n", "a=[}\n", "a = [\"x\", }\n",
+        "0 =1666-03-b2 2 6", "b0 = 6666-03-b= 4\n", "0F=6666-03-30T)\\:n$e", "a = 1979-05-27Tx\n"}) {
     const ConfigDecoding decoded = decode(text);
     ASSERT_FALSE(decoded.config.ok()) << text;
     EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
