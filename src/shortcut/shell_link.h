@@ -53,8 +53,8 @@ Result<ShortcutSpec> read_shortcut_file(const std::string& shortcut_path);
 // arguments, working folder, icon and index, description and window state.
 // An empty text counts as absent, and the normal window state as none
 // given, as they do when written; so a shortcut read back from its file
-// hashes like the spec it was written from, and a file whose fields hash
-// like a spec already says what that spec would write.
+// hashes like the shortcut it was asked to be, and a file whose fields
+// hash like a wanted shortcut's already says all that it would write.
 std::uint64_t shortcut_fields_hash(const ShortcutSpec& spec);
 
 }  // namespace pinwright
