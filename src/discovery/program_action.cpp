@@ -96,20 +96,23 @@ TreeSource tree_source(const ScanContext& scan, const std::filesystem::path& exe
 
 void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
   const std::string path = path_text(executable);
-  const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
-  const ShortcutRequest request{.executable = path,
-                                .shortcut_folder = scan.shortcut_folder,
-                                .entry = entry,
-                                .settings = scan.config ? scan.config->template_ : Template{},
-                                .use_filename = scan.switches.use_filename,
-                                .create_dir = scan.switches.create_dir,
-                                .dry_run = scan.switches.dry_run,
-                                .source = tree_source(scan, executable)};
+  // Made only when a shortcut, or its name, is wanted: a list run needs neither.
+  const auto request = [&](std::optional<Lnk> entry) {
+    return ShortcutRequest{.executable = path,
+                           .shortcut_folder = scan.shortcut_folder,
+                           .entry = std::move(entry),
+                           .settings = scan.config ? scan.config->template_ : Template{},
+                           .use_filename = scan.switches.use_filename,
+                           .create_dir = scan.switches.create_dir,
+                           .dry_run = scan.switches.dry_run,
+                           .source = tree_source(scan, executable)};
+  };
   if (reporter().wants_facts()) {
     ProgramFacts facts = read_program_facts(executable);
     // A list run makes no shortcut; the name it would get is a fact too.
     if (scan.switches.list) {
-      if (Result<std::string> name = shortcut_name(request)) facts.shortcut_name = std::move(*name);
+      const Result<std::string> name = shortcut_name(request(find_configured_entry(executable, scan.shortcuts())));
+      if (name) facts.shortcut_name = *name;
     }
     reporter().program_found(facts);
   }
@@ -118,6 +121,7 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
     if (origin == ProgramOrigin::GreenFolder) return;
   }
 
+  const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
   if (scan.switches.start) {
     if (!start_program(executable, scan.switches.dry_run)) ++scan.failures.starts;
     // Without a shortcut folder, only an entry with its own destination
@@ -126,7 +130,7 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
   }
   if (scan.switches.list) return;
 
-  const Result<CreatedShortcut> created = create_shortcut(request, scan.shortcut_files);
+  const Result<CreatedShortcut> created = create_shortcut(request(entry), scan.shortcut_files);
   if (!report_shortcut_outcome(created, path, scan.switches.dry_run)) ++scan.failures.shortcuts;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 
 #include "config/configured_entry.h"
 #include "discovery/folder_tests.h"
@@ -17,6 +15,7 @@
 #include "report/reporter.h"
 #include "shortcut/file_name.h"
 #include "shortcut/ledger.h"
+#include "utils/number.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -91,18 +90,9 @@ class Scanner {
     if (config && config->score_ratio) {
       const float ratio = *config->score_ratio;
       if (ratio >= 0.0f && ratio <= 1.0f) return ratio;
-      report(Level::Warning, "config.invalid_ratio", {{"ratio", format_ratio(ratio)}});
+      report(Level::Warning, "config.invalid_ratio", {{"ratio", shortest_decimal_text(ratio)}});
     }
     return options.score_ratio.value_or(kDefaultScoreRatio);
-  }
-
-  // The shortest decimal that reads back as `ratio`, never in exponent form.
-  static std::string format_ratio(float ratio) {
-    if (std::isnan(ratio)) return "NaN";
-    if (std::isinf(ratio)) return ratio < 0 ? "-inf" : "inf";
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof(buffer), ratio, std::chars_format::fixed).ptr;
-    return std::string(buffer, end);
   }
 
   // Entries stay in the configuration; their names are rejected again when

@@ -5,10 +5,10 @@
 // what is not.
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <string>
 #include <utility>
 
+#include "utils/number.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -33,20 +33,6 @@ std::string_view level_name(Level level) {
   return "info";
 }
 
-std::string_view kind_name(FolderKind kind) {
-  switch (kind) {
-    case FolderKind::Category:
-      return "category";
-    case FolderKind::SingleFile:
-      return "single_file";
-    case FolderKind::Hybrid:
-      return "hybrid";
-    case FolderKind::Green:
-      return "green";
-  }
-  return "green";
-}
-
 // Sets `key` of `object` to `path` as text; a path that is not valid
 // Unicode shows U+FFFD there and is kept exactly under `key`_exact, so that
 // a script can still tell two such paths apart.
@@ -61,14 +47,13 @@ Json path_object(const std::filesystem::path& path) {
   return object;
 }
 
-// The double that reads as the shortest decimal of `value`: 0.3, not the
-// 0.30000001192092896 that the float widened to a double would show.
-double shortest_decimal(float value) {
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof(buffer), value).ptr;
-  double wide = value;
-  std::from_chars(buffer, end, wide);
-  return wide;
+// Sets `key` of `object` to `path` as put_path does, or to null.
+void put_optional_path(Json& object, const std::string& key, const std::optional<std::filesystem::path>& path) {
+  if (path) {
+    put_path(object, key, *path);
+  } else {
+    object[key] = nullptr;
+  }
 }
 
 template <typename T>
@@ -115,15 +100,9 @@ void JsonReporter::run_failed(std::string_view error) { document_->error = std::
 void JsonReporter::run_settings(const RunSettings& settings) {
   Json& out = document_->settings;
   out["mode"] = std::string(settings.mode);
-  for (const auto& [key, path] :
-       {std::pair{"tree", &settings.tree}, std::pair{"shortcut_folder", &settings.shortcut_folder},
-        std::pair{"config", &settings.config}}) {
-    if (*path) {
-      put_path(out, key, **path);
-    } else {
-      out[key] = nullptr;
-    }
-  }
+  put_optional_path(out, "tree", settings.tree);
+  put_optional_path(out, "shortcut_folder", settings.shortcut_folder);
+  put_optional_path(out, "config", settings.config);
   // Known once a scan has begun.
   out["score_ratio"] = nullptr;
   out["threshold"] = nullptr;
@@ -135,30 +114,24 @@ void JsonReporter::run_settings(const RunSettings& settings) {
 }
 
 void JsonReporter::score_threshold(float ratio, int threshold) {
-  document_->settings["score_ratio"] = shortest_decimal(ratio);
+  // 0.3 as the user wrote it, not the float's 0.30000001192092896.
+  document_->settings["score_ratio"] = parse_double(shortest_decimal_text(ratio)).value_or(ratio);
   document_->settings["threshold"] = threshold;
 }
 
 void JsonReporter::folder_classified(const std::filesystem::path& folder, FolderKind kind) {
   Json entry = path_object(folder);
-  entry["kind"] = kind_name(kind);
+  entry["kind"] = folder_kind_name(kind);
   document_->folders.push_back(std::move(entry));
 }
 
 void JsonReporter::folder_scored(const FolderScores& scores) {
-  Json* folder = nullptr;
-  const std::string path = path_text(scores.folder);
-  for (auto it = document_->folders.rbegin(); it != document_->folders.rend(); ++it) {
-    if ((*it)["path"] == path) {
-      folder = &*it;
-      break;
-    }
+  // A green folder is scored right after it is classified.
+  Json& folders = document_->folders;
+  if (folders.empty() || folders.back()["path"] != path_text(scores.folder)) {
+    folder_classified(scores.folder, FolderKind::Green);
   }
-  if (folder == nullptr) {
-    document_->folders.push_back(path_object(scores.folder));
-    document_->folders.back()["kind"] = kind_name(FolderKind::Green);
-    folder = &document_->folders.back();
-  }
+  Json* folder = &folders.back();
   Json candidates = Json::array();
   for (const CandidateScore& candidate : scores.candidates) {
     Json entry = path_object(candidate.path);
@@ -171,16 +144,9 @@ void JsonReporter::folder_scored(const FolderScores& scores) {
   (*folder)["threshold"] = scores.threshold;
   (*folder)["candidates"] = std::move(candidates);
   (*folder)["recognized"] = scores.chosen.has_value();
-  if (scores.chosen) {
-    put_path(*folder, "chosen", scores.candidates[*scores.chosen].path);
-  } else {
-    (*folder)["chosen"] = nullptr;
-  }
-  if (scores.root) {
-    put_path(*folder, "root", *scores.root);
-  } else {
-    (*folder)["root"] = nullptr;
-  }
+  put_optional_path(*folder, "chosen",
+                    scores.chosen ? std::optional(scores.candidates[*scores.chosen].path) : std::nullopt);
+  put_optional_path(*folder, "root", scores.root);
 }
 
 void JsonReporter::program_found(const ProgramFacts& facts) {
@@ -202,15 +168,14 @@ void JsonReporter::shortcut_settled(const ShortcutFacts& facts) {
   Json shortcut{{"action", std::string(facts.action)}, {"planned", facts.planned}};
   shortcut["name"] = facts.name.empty() ? Json(nullptr) : Json(facts.name);
   shortcut["path"] = facts.path.empty() ? Json(nullptr) : Json(facts.path);
-  for (auto it = document_->programs.rbegin(); it != document_->programs.rend(); ++it) {
-    if ((*it)["path"] == facts.program && (*it)["shortcut"].is_null()) {
-      (*it)["shortcut"] = std::move(shortcut);
-      return;
-    }
+  // A program's shortcut is settled right after it is found; one whose
+  // facts were not reported gets an entry of its own, with its path as the
+  // run named it.
+  Json& programs = document_->programs;
+  if (programs.empty() || programs.back()["path"] != facts.program || !programs.back()["shortcut"].is_null()) {
+    programs.push_back(Json{{"path", facts.program}, {"facts", nullptr}, {"name", nullptr}});
   }
-  // A program whose facts were not reported: its path as the run named it.
-  document_->programs.push_back(Json{{"path", facts.program}, {"facts", nullptr}, {"name", nullptr}});
-  document_->programs.back()["shortcut"] = std::move(shortcut);
+  programs.back()["shortcut"] = std::move(shortcut);
 }
 
 void JsonReporter::shortcut_deleted(const std::filesystem::path& shortcut, bool planned) {

@@ -1,6 +1,7 @@
 #include "main/program_flow.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,10 +40,22 @@ int exit_code_of(const Result<RunFailures>& outcome) {
   return 0;
 }
 
+// The run the command line asks for, and its name in reports.
+struct ChosenRun {
+  std::string_view mode;
+  Result<RunFailures> (*run)(const Cli&);
+};
+
+ChosenRun chosen_run(const Cli& cli) {
+  if (cli.switches.remove) return {"remove", remove_run};
+  if (cli.targetPath) return {"discovery", discovery_run};
+  return {"configuration", configuration_only_run};
+}
+
 // What the command line asks of the run.
 RunSettings settings_of(const Cli& cli) {
   RunSettings settings;
-  settings.mode = cli.switches.remove ? "remove" : cli.targetPath ? "discovery" : "configuration";
+  settings.mode = chosen_run(cli).mode;
   if (cli.targetPath) settings.tree = to_path(*cli.targetPath);
   if (cli.lnkPath) settings.shortcut_folder = to_path(*cli.lnkPath);
   if (cli.config) settings.config = to_path(*cli.config);
@@ -54,13 +67,12 @@ RunSettings settings_of(const Cli& cli) {
   return settings;
 }
 
+bool write_out(std::string_view text) { return write_stream(StdStream::Out, text); }
+bool write_err(std::string_view text) { return write_stream(StdStream::Err, text); }
+
 }  // namespace
 
-Result<RunFailures> dispatch(const Cli& cli) {
-  if (cli.switches.remove) return remove_run(cli);
-  if (cli.targetPath) return discovery_run(cli);
-  return configuration_only_run(cli);
-}
+Result<RunFailures> dispatch(const Cli& cli) { return chosen_run(cli).run(cli); }
 
 int run_program(const std::vector<Argument>& args) {
   Catalogue::set_locale(locale_for_language(preferred_ui_language()));
@@ -78,12 +90,10 @@ int run_program(const std::vector<Argument>& args) {
   if (parsed.cli->debug) enable_debug();
 
   // The run's output: console lines, or one of the forms that replace them.
-  JsonReporter json([](std::string_view text) { return write_stream(StdStream::Out, text); }, kVersion);
-  TreeReporter tree([](std::string_view text) { return write_stream(StdStream::Out, text); },
-                    [](std::string_view text) { return write_stream(StdStream::Err, text); }, stdout_wants_colour,
-                    stdout_width());
-  if (parsed.cli->json) set_reporter(json);
-  if (parsed.cli->tree) set_reporter(tree);
+  std::optional<JsonReporter> json;
+  std::optional<TreeReporter> tree;
+  if (parsed.cli->json) set_reporter(json.emplace(write_out, kVersion));
+  if (parsed.cli->tree) set_reporter(tree.emplace(write_out, write_err, stdout_wants_colour, stdout_width()));
 
   reporter().run_settings(settings_of(*parsed.cli));
   const int exit_code = exit_code_of(dispatch(*parsed.cli));

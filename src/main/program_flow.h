@@ -15,8 +15,8 @@ namespace pinwright {
 // install scripts or program starts failed.
 int run_program(const std::vector<Argument>& args);
 
-// The run that the parsed command line asks for: the discovery run over
-// `targetPath`, or the configuration-only run.
+// The run that the parsed command line asks for: removal, the discovery run
+// over `targetPath`, or the configuration-only run.
 Result<RunFailures> dispatch(const Cli& cli);
 
 }  // namespace pinwright

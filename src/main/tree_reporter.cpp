@@ -53,20 +53,6 @@ std::string_view kind_colour(FolderKind kind) {
   return "";
 }
 
-std::string_view kind_key(FolderKind kind) {
-  switch (kind) {
-    case FolderKind::Category:
-      return "tree.kind.category";
-    case FolderKind::Green:
-      return "tree.kind.green";
-    case FolderKind::Hybrid:
-      return "tree.kind.hybrid";
-    case FolderKind::SingleFile:
-      return "tree.kind.single_file";
-  }
-  return "tree.kind.green";
-}
-
 // One way of spelling each path: letters of ASCII lowered, forward slashes
 // as backslashes, no separator at the end.
 std::string key_of(const fs::path& path) {
@@ -118,7 +104,6 @@ std::string visible_name(std::string_view name) {
 struct TreeReporter::Tree {
   struct Node {
     fs::path path;
-    bool is_file = false;
     std::optional<FolderKind> kind;
     std::optional<FolderScores> scores;
     std::optional<std::string> name;  // the shortcut name of its program
@@ -132,13 +117,9 @@ struct TreeReporter::Tree {
   std::unordered_map<std::string, std::size_t> by_program;  // chosen executables, to their folder
   std::vector<std::pair<Level, std::string>> messages;
 
-  Node& node(const fs::path& path, bool is_file) {
+  Node& node(const fs::path& path) {
     const auto [slot, added] = by_key.try_emplace(key_of(path), nodes.size());
-    if (added) {
-      Node& made = nodes.emplace_back();
-      made.path = path;
-      made.is_file = is_file;
-    }
+    if (added) nodes.emplace_back().path = path;
     return nodes[slot->second];
   }
 
@@ -146,7 +127,7 @@ struct TreeReporter::Tree {
   // a line of its own.
   Node& program(const fs::path& path) {
     if (const auto chosen = by_program.find(key_of(path)); chosen != by_program.end()) return nodes[chosen->second];
-    return node(path, true);
+    return node(path);
   }
 };
 
@@ -180,12 +161,10 @@ void TreeReporter::run_settings(const RunSettings& settings) {
   tree_->root = settings.tree ? settings.tree : settings.config;
 }
 
-void TreeReporter::folder_classified(const fs::path& folder, FolderKind kind) {
-  tree_->node(folder, false).kind = kind;
-}
+void TreeReporter::folder_classified(const fs::path& folder, FolderKind kind) { tree_->node(folder).kind = kind; }
 
 void TreeReporter::folder_scored(const FolderScores& scores) {
-  Tree::Node& folder = tree_->node(scores.folder, false);
+  Tree::Node& folder = tree_->node(scores.folder);
   folder.kind = FolderKind::Green;
   folder.scores = scores;
   if (scores.chosen) {
@@ -209,7 +188,10 @@ namespace {
 // Then the name of its program's shortcut.
 template <typename Node>
 void describe(const Node& node, std::vector<Segment>& segments) {
-  if (node.kind) segments.push_back({"  [" + Catalogue::text(kind_key(*node.kind)) + "]", kind_colour(*node.kind)});
+  if (node.kind) {
+    const std::string kind = Catalogue::text("tree.kind." + std::string(folder_kind_name(*node.kind)));
+    segments.push_back({"  [" + kind + "]", kind_colour(*node.kind)});
+  }
   if (node.scores) {
     const FolderScores& scores = *node.scores;
     if (scores.chosen) {
@@ -247,26 +229,23 @@ void TreeReporter::finished(int /*exit_code*/) {
 
   // Each node hangs below the nearest node above it, or the root. The root
   // folder's own node, when the walk classified it, is the first line.
-  constexpr std::size_t kRoot = static_cast<std::size_t>(-1);
   std::vector<std::size_t> top;
   std::optional<std::size_t> root_node;
   for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
-    if (key_of(tree.nodes[i].path) == root_key) {
+    Tree::Node& node = tree.nodes[i];
+    if (key_of(node.path) == root_key) {
       root_node = i;
       continue;
     }
-    std::size_t parent = kRoot;
-    for (fs::path above = tree.nodes[i].path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
+    for (fs::path above = node.path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
       const std::string key = key_of(above);
       if (key == root_key) break;
-      if (const auto found = tree.by_key.find(key); found != tree.by_key.end() && found->second != i) {
-        parent = found->second;
+      if (const auto found = tree.by_key.find(key); found != tree.by_key.end()) {
+        node.parent = found->second;
         break;
       }
-      if (above == above.parent_path()) break;
     }
-    if (parent != kRoot) tree.nodes[i].parent = parent;
-    (parent == kRoot ? top : tree.nodes[parent].children).push_back(i);
+    (node.parent ? tree.nodes[*node.parent].children : top).push_back(i);
   }
 
   std::string text;

@@ -30,6 +30,21 @@ struct RunSettings {
 // What the walk took a folder for.
 enum class FolderKind { Category, SingleFile, Hybrid, Green };
 
+// The kind's stable English name, as reports give it.
+constexpr std::string_view folder_kind_name(FolderKind kind) {
+  switch (kind) {
+    case FolderKind::Category:
+      return "category";
+    case FolderKind::SingleFile:
+      return "single_file";
+    case FolderKind::Hybrid:
+      return "hybrid";
+    case FolderKind::Green:
+      return "green";
+  }
+  return "green";
+}
+
 // One executable of a green folder with its score and the points of each
 // component ("gui" 50, "icon" 40, "gui_penalty" -30).
 struct CandidateScore {

@@ -78,38 +78,27 @@ std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::p
   return std::nullopt;
 }
 
-// The word for what became of a shortcut, as reporters of facts give it.
-std::string_view action_word(ShortcutAction action) {
-  switch (action) {
-    case ShortcutAction::Created:
-      return "created";
-    case ShortcutAction::Numbered:
-      return "numbered";
-    case ShortcutAction::Updated:
-      return "updated";
-    case ShortcutAction::Unchanged:
-      return "unchanged";
-    case ShortcutAction::TakenOver:
-      return "taken_over";
-  }
-  return "created";
-}
+// How an action is named: the word reporters of facts give, and the
+// catalogue key of a dry run's line for it.
+struct ActionNames {
+  std::string_view word;
+  std::string_view plan_key;
+};
 
-// The line of a dry run for what would become of a shortcut.
-std::string_view plan_key(ShortcutAction action) {
+ActionNames names_of(ShortcutAction action) {
   switch (action) {
     case ShortcutAction::Created:
-      return "plan.create";
+      return {"created", "plan.create"};
     case ShortcutAction::Numbered:
-      return "plan.number";
+      return {"numbered", "plan.number"};
     case ShortcutAction::Updated:
-      return "plan.update";
+      return {"updated", "plan.update"};
     case ShortcutAction::Unchanged:
-      return "plan.unchanged";
+      return {"unchanged", "plan.unchanged"};
     case ShortcutAction::TakenOver:
-      return "plan.take_over";
+      return {"taken_over", "plan.take_over"};
   }
-  return "plan.create";
+  return {"created", "plan.create"};
 }
 
 // Whether a target the shell stored names `executable`: letter case aside,
@@ -338,12 +327,12 @@ Result<std::string> shortcut_name(const ShortcutRequest& request) {
 
 bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::string& executable, bool dry_run) {
   if (created) {
-    reporter().shortcut_settled({executable, action_word(created->action), dry_run, created->name, created->path});
+    reporter().shortcut_settled({executable, names_of(created->action).word, dry_run, created->name, created->path});
   } else {
     reporter().shortcut_settled({executable, "failed", dry_run, {}, {}});
   }
   if (created && dry_run) {
-    report(Level::Info, plan_key(created->action), {{"name", created->name}, {"path", executable}});
+    report(Level::Info, names_of(created->action).plan_key, {{"name", created->name}, {"path", executable}});
   } else if (created) {
     report(Level::Success, "shortcut.create_success", {{"name", created->name}, {"path", executable}});
   } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -95,5 +96,13 @@ bool is_float_literal(std::string_view text) {
 std::optional<double> parse_double(std::string_view text) { return parse_literal<double>(text); }
 
 std::optional<float> parse_float(std::string_view text) { return parse_literal<float>(text); }
+
+std::string shortest_decimal_text(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed).ptr;
+  return std::string(buffer, end);
+}
 
 }  // namespace pinwright

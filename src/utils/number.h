@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pinwright {
@@ -18,5 +19,10 @@ std::optional<double> parse_double(std::string_view text);
 
 // The same, rounded once to the nearest float.
 std::optional<float> parse_float(std::string_view text);
+
+// The shortest decimal that reads back as `value`, never in exponent form
+// (0.3, not the 0.30000001192092896 of the float widened to a double);
+// "NaN", "inf" or "-inf" for those.
+std::string shortest_decimal_text(float value);
 
 }  // namespace pinwright

@@ -93,32 +93,13 @@ std::u16string utf8_to_utf16(std::string_view text) {
 
 namespace {
 
-template <bool kStrict>
-std::optional<std::string> convert_utf16(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
-      append_utf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-      ++i;
-    } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-      if (kStrict) return std::nullopt;
-      append_utf8(out, kReplacementCharacter);
-    } else {
-      append_utf8(out, unit);
-    }
-  }
-  return out;
-}
+// How a conversion from UTF-16 treats an unpaired surrogate.
+enum class Unpaired { Fail, Replace, Escape };
 
-}  // namespace
-
-std::optional<std::string> utf16_to_utf8_strict(std::u16string_view text) { return convert_utf16<true>(text); }
-
-std::string utf16_to_utf8_lossy(std::u16string_view text) { return *convert_utf16<false>(text); }
-
-std::string utf16_to_escaped_utf8(std::u16string_view text) {
+// UTF-16 as UTF-8; nothing when `unpaired` is Fail and the text holds an
+// unpaired surrogate. Escaping also doubles every backslash, so that the
+// escapes cannot be mistaken for text.
+std::optional<std::string> convert_utf16(std::u16string_view text, Unpaired unpaired) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
@@ -128,9 +109,14 @@ std::string utf16_to_escaped_utf8(std::u16string_view text) {
       append_utf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
       ++i;
     } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(unit >> shift) & 0xF];
-    } else if (unit == u'\\') {
+      if (unpaired == Unpaired::Fail) return std::nullopt;
+      if (unpaired == Unpaired::Replace) {
+        append_utf8(out, kReplacementCharacter);
+      } else {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(unit >> shift) & 0xF];
+      }
+    } else if (unit == u'\\' && unpaired == Unpaired::Escape) {
       out += "\\\\";
     } else {
       append_utf8(out, unit);
@@ -138,6 +124,16 @@ std::string utf16_to_escaped_utf8(std::u16string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::optional<std::string> utf16_to_utf8_strict(std::u16string_view text) {
+  return convert_utf16(text, Unpaired::Fail);
+}
+
+std::string utf16_to_utf8_lossy(std::u16string_view text) { return *convert_utf16(text, Unpaired::Replace); }
+
+std::string utf16_to_escaped_utf8(std::u16string_view text) { return *convert_utf16(text, Unpaired::Escape); }
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);

@@ -22,23 +22,22 @@ def demo(tree):
 
 
 def drawn(lines):
-    """(depth, text) for each line of a drawn tree, checking its glyphs: every
-    level but the last shows "│   " or four spaces, the last "├── " or
-    "└── ", and the last line of a level is "└── "."""
-    result = []
-    for i, line in enumerate(lines):
+    """(depth, text) for each line of a drawn tree, checking its glyphs: the
+    levels above show "│   " or four spaces, the line itself "├── " when
+    a sibling follows it and "└── " when none does."""
+    parsed = []
+    for line in lines:
         depth = 0
         while line[4 * depth:4 * depth + 4] in ("│   ", "    "):
             depth += 1
         glyph = line[4 * depth:4 * depth + 4]
         assert glyph in ("├── ", "└── "), line
-        # A level goes on below "├── " and ends at "└── ".
-        following = [l[4 * depth:4 * depth + 4] for l in lines[i + 1:] if len(l) > 4 * depth]
-        goes_on = bool(following) and following[0] in ("├── ", "└── ", "│   ") and \
-            any(l[4 * depth:4 * depth + 4] in ("├── ", "└── ") for l in lines[i + 1:])
-        assert (glyph == "├── ") == goes_on or glyph == "└── ", line
-        result.append((depth + 1, line[4 * depth + 4:]))
-    return result
+        parsed.append((depth, glyph, line[4 * depth + 4:]))
+    for i, (depth, glyph, _) in enumerate(parsed):
+        # The next line at this depth or above: a sibling, or the end of the level.
+        later = next((d for d, _, _ in parsed[i + 1:] if d <= depth), None)
+        assert (glyph == "├── ") == (later == depth), lines[i]
+    return [(depth + 1, text) for depth, _, text in parsed]
 
 
 def by_path(items):
@@ -196,7 +195,7 @@ def test_the_tree_of_a_dry_run_in_colour_and_narrow(pinwright, tree):
     # Two programs of one product: as in a real run, the second is numbered.
     assert "→ Fixture Suite\n" in coloured.stdout and "→ Fixture Suite (2)\n" in coloured.stdout
     assert "\x1b[33m" in coloured.stdout and "Warning" in coloured.stdout  # the folder not recognised
-    assert not menu.exists() or list(menu.iterdir()) == []
+    assert list(menu.iterdir()) == []  # a dry run writes nothing
 
     narrow = pinwright(tree.win("Green"), winpath(menu), "--dry-run", "--tree", env={"COLUMNS": "30"})
     tree_lines = [l for l in narrow.stdout.splitlines() if l.lstrip(" ").startswith(("├", "└", "│", "Z:"))]
@@ -212,8 +211,8 @@ def test_names_with_control_characters(pinwright, tree):
     run = pinwright(tree.win("Green"), "--list", "--json")
     assert b"bad\\u0001name.exe" in run.stdout_bytes
     assert tree.win("Green/Loose/bad\x01name.exe") in by_path(json_output(run)["programs"])
-    drawn = pinwright(tree.win("Green"), "--list", "--tree")
-    assert "bad\u2401name.exe" in drawn.stdout and "\x01" not in drawn.stdout
+    picture = pinwright(tree.win("Green"), "--list", "--tree")
+    assert "bad\u2401name.exe" in picture.stdout and "\x01" not in picture.stdout
 
 
 def test_a_reader_that_goes_away_ends_the_run_quietly(wine, tree):

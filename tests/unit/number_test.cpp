@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace pinwright {
 namespace {
@@ -38,6 +40,17 @@ TEST(FloatLiteral, Values) {
   EXPECT_EQ(*parse_float("1e-99999999999999999999"), 0.0f);
   EXPECT_TRUE(std::isinf(*parse_float("0.1e99999999999999999999")));
   EXPECT_FALSE(parse_float("abc"));
+}
+
+TEST(ShortestDecimalText, ReadsBackAsTheSameFloatWithoutAnExponent) {
+  const std::pair<float, const char*> cases[] = {
+      {0.3f, "0.3"}, {1.0f, "1"}, {-0.25f, "-0.25"}, {1e-7f, "0.0000001"}, {1e10f, "10000000000"}, {0.0f, "0"}};
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(shortest_decimal_text(value), text);
+    EXPECT_EQ(*parse_float(shortest_decimal_text(value)), value) << text;
+  }
+  EXPECT_EQ(shortest_decimal_text(std::numeric_limits<float>::quiet_NaN()), "NaN");
+  EXPECT_EQ(shortest_decimal_text(-std::numeric_limits<float>::infinity()), "-inf");
 }
 
 }  // namespace
