@@ -64,6 +64,12 @@ TEST(Filters, SliceAndTruncate) {
       {"abcdef", {"slice:-9223372036854775808"}, "abcdef"},
       {"abcdef", {"slice"}, "abcdef"},
       {"中文字符", {"slice:1,3"}, "文字"},
+      // Bytes that are not UTF-8 are a U+FFFD each, in the count and in the
+      // result, also where a cut ends inside a broken sequence.
+      {"a\xFF\xE2\x82z", {"slice:1"}, "\uFFFD\uFFFD\uFFFDz"},
+      {"a\xFF\xE2\x82z", {"slice:-2,-1"}, "\uFFFD"},
+      {"\u20ACb\xC3", {"slice:0,2"}, "€b"},
+      {"\u20ACb\xC3", {"slice:2"}, "\uFFFD"},
       {"abcdef", {"truncate:3"}, "abc"},
       {"abcdef", {"truncate:+3"}, "abc"},
       {"abcdef", {"truncate:0"}, ""},
