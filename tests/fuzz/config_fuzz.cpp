@@ -10,13 +10,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "config/config.h"
+#include "fuzz_check.h"
 #include "utils/text.h"
 
 namespace {
@@ -24,13 +23,7 @@ namespace {
 using pinwright::ConfigInfo;
 using pinwright::FieldTable;
 using pinwright::Lnk;
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "config_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 std::string unchanged(std::string_view text) { return std::string(text); }
 

@@ -15,26 +15,19 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "utils/date_time.h"
 #include "utils/text.h"
 
 namespace {
 
 using pinwright::DateTime;
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "date_time_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 std::string_view take_line(std::string_view& input) {
   const std::size_t newline = input.find('\n');

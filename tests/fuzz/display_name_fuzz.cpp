@@ -13,25 +13,19 @@
 // replay_main.cpp runs it once on each file named on its command line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "executable/display_name.h"
+#include "fuzz_check.h"
 #include "shortcut/file_name.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
 
 namespace {
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "display_name_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 void run_one(std::string_view input) {
   using namespace pinwright;

@@ -14,15 +14,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "main/json_reporter.h"
 #include "report/catalogue.h"
 #include "utils/path_text.h"
@@ -32,13 +31,7 @@ namespace {
 
 using namespace pinwright;
 using Json = nlohmann::json;
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "json_output_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 // The input, read front to back; once it is used up, every byte is 0 and
 // every text empty.
@@ -89,7 +82,8 @@ class Events {
 struct Expected {
   std::vector<std::filesystem::path> deleted;
   std::vector<std::filesystem::path> processes;
-  std::vector<std::vector<std::pair<std::string, std::string>>> message_values;
+  // Each message's values by name; of values given one name, the last stands.
+  std::vector<std::map<std::string, std::string>> message_values;
 };
 
 void check_path(const Json& entry, const std::filesystem::path& path) {
@@ -200,7 +194,8 @@ void report(Events& events, JsonReporter& json, Expected& expected) {
       }
       std::vector<MessageArg> args(values.begin(), values.end());
       json.message(static_cast<Level>(events.byte() % 5), key, args);
-      expected.message_values.push_back(std::move(values));
+      std::map<std::string, std::string>& last = expected.message_values.emplace_back();
+      for (auto& [placeholder, value] : values) last.insert_or_assign(std::move(placeholder), std::move(value));
       break;
     }
     case 10:
@@ -243,14 +238,9 @@ void run_one(std::string_view input) {
   check(messages.size() == expected.message_values.size(), "a message lost or added");
   for (std::size_t i = 0; i < messages.size(); ++i) {
     check(messages[i]["text"].is_string(), "a message without its text");
-    // Of values given one name, the last stands.
-    const auto& values = expected.message_values[i];
-    for (const auto& given : values) {
-      const std::string& name = given.first;
-      const auto last =
-          std::find_if(values.rbegin(), values.rend(), [&](const auto& arg) { return arg.first == name; });
+    for (const auto& [name, value] : expected.message_values[i]) {
       check(messages[i]["values"].contains(name), "a message value lost");
-      if (is_valid_utf8(last->second)) check(messages[i]["values"][name] == last->second, "a message value changed");
+      if (is_valid_utf8(value)) check(messages[i]["values"][name] == value, "a message value changed");
     }
   }
 }

@@ -9,22 +9,16 @@
 // replay_main.cpp runs it once on each file named on its command line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "shortcut/ledger.h"
 #include "utils/result.h"
 
 namespace {
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "ledger_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 void run_one(std::string_view input) {
   using namespace pinwright;

@@ -10,23 +10,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "utils/number.h"
 
 namespace {
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "number_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 // The same value, bit for bit (so 0 and -0 differ), or both NaN.
 template <typename T>

@@ -14,23 +14,16 @@
 // replay_main.cpp runs it once on each file named on its command line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "config/path_variables.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using pinwright::VariableTable;
-
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "path_variables_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 const VariableTable& fixed_table() {
   static const VariableTable table = [] {

@@ -8,13 +8,12 @@
 // that the corpus can be replayed anywhere.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "executable/display_name.h"
+#include "fuzz_check.h"
 #include "template/filters.h"
 #include "template/template.h"
 #include "template/template_context.h"
@@ -23,12 +22,7 @@
 
 namespace {
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "template_fuzz: %s\n", what);
-    std::abort();
-  }
-}
+using pinwright::fuzz::check;
 
 const pinwright::TemplateContext& sample_context() {
   static const pinwright::TemplateContext context = {
