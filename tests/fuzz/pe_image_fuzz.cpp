@@ -3,11 +3,11 @@
 // a program that replays the files it is given (replay_main.cpp).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
 #include "executable/pe_image.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly `size` bytes, so that the sanitizers see any read
@@ -20,9 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto gui = pinwright::image_is_gui(image);
   const auto machine = pinwright::image_machine(image);
-  const bool signed_image = pinwright::image_has_certificate_table(image);
+  (void)pinwright::image_has_certificate_table(image);
   // A file whose machine cannot be read has no readable subsystem either.
-  if (!machine.ok() && gui.ok()) std::abort();
-  (void)signed_image;
+  pinwright::fuzz::check(machine.ok() || !gui.ok(), "a subsystem read where the machine could not be");
   return 0;
 }
