@@ -1,7 +1,9 @@
 #include "config/configured_entry.h"
 
+#include <algorithm>
+
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
-#include "utils/text.h"
 
 namespace pinwright {
 
@@ -10,13 +12,15 @@ std::filesystem::path configured_target(const Lnk& entry, const std::filesystem:
   return exec.is_absolute() ? exec : executable.parent_path() / exec;
 }
 
+bool names_executable(const Lnk& entry, const std::filesystem::path& executable) {
+  return same_path(configured_target(entry, executable), executable);
+}
+
 std::optional<Lnk> find_configured_entry(const std::filesystem::path& executable, const std::vector<Lnk>& entries) {
-  if (entries.empty()) return std::nullopt;
-  const std::string wanted = ascii_lower(path_text(executable));
-  for (const auto& entry : entries) {
-    if (ascii_lower(path_text(configured_target(entry, executable))) == wanted) return entry;
-  }
-  return std::nullopt;
+  const auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](const Lnk& entry) { return names_executable(entry, executable); });
+  if (found == entries.end()) return std::nullopt;
+  return *found;
 }
 
 }  // namespace pinwright

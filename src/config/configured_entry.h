@@ -13,8 +13,12 @@ namespace pinwright {
 // taken relative to the folder of `executable`.
 std::filesystem::path configured_target(const Lnk& entry, const std::filesystem::path& executable);
 
-// The first entry whose target names `executable`, the two compared as
-// text with ASCII letters in either case; nothing when none does.
+// Whether the `exec` of `entry` names `executable`: the two compared as
+// Windows compares paths (utils/path_identity.h), so that "APP.EXE" and
+// "Tool/app.exe" name Tool\app.exe as Windows would open it.
+bool names_executable(const Lnk& entry, const std::filesystem::path& executable);
+
+// The first entry that names `executable`; nothing when none does.
 std::optional<Lnk> find_configured_entry(const std::filesystem::path& executable, const std::vector<Lnk>& entries);
 
 }  // namespace pinwright

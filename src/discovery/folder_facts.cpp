@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "discovery/folder_tests.h"
-#include "discovery/handled_directories.h"
 #include "platform/directory_walk.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -48,7 +48,7 @@ bool listing_has(const fs::path& folder, bool (*test)(const DirEntry&)) {
 
 }  // namespace
 
-FolderFacts::Facts& FolderFacts::of(const fs::path& folder) { return facts_[path_components_key(folder)]; }
+FolderFacts::Facts& FolderFacts::of(const fs::path& folder) { return facts_[PathIdentity(folder).key()]; }
 
 bool FolderFacts::has_executable(const fs::path& folder) {
   Facts& facts = of(folder);

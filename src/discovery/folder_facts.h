@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "discovery/ignore_list.h"
@@ -51,7 +52,7 @@ class FolderFacts {
 
   IgnoreList hybrid_skip_list_;
   // Node-based: references to the facts stay valid as the map grows.
-  std::unordered_map<std::filesystem::path::string_type, Facts> facts_;
+  std::unordered_map<std::u16string, Facts> facts_;  // by path identity key
 };
 
 }  // namespace pinwright

@@ -184,26 +184,15 @@ class Scanner {
     const auto main_folder =
         scan_.shortcut_folder ? scan_.shortcut_folder : (scan_.config ? scan_.config->template_.dest : std::nullopt);
     if (main_folder) folders.push_back(to_path(*main_folder));
-    const std::string tree = ascii_lower(path_text(fs::absolute(scan_.target).lexically_normal()));
+    const RunScope scope = RunScope::of_tree(scan_.target);
     HandledDirectories unreadable;
     for (const fs::path& folder : scan_.unreadable) unreadable.insert(fs::absolute(folder).lexically_normal());
-    const auto belongs = [&](const LedgerEntry& entry) {
-      const auto* source = std::get_if<TreeSource>(&entry.source);
-      return source != nullptr && same_tree(source->tree_absolute, tree);
-    };
+    const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
     const auto unknown = [&](const LedgerEntry& entry) {
       const auto* source = std::get_if<TreeSource>(&entry.source);
       return source != nullptr && unreadable.covers(to_path(source->tree_absolute) / to_path(source->program));
     };
     for (const fs::path& folder : folders) scan_.shortcut_files.prune(folder, belongs, unknown);
-  }
-
-  static bool same_tree(const std::string& recorded, const std::string& lowered) {
-    std::string text = ascii_lower(recorded);
-    while (text.size() > 3 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
-    std::string other = lowered;
-    while (other.size() > 3 && (other.back() == '\\' || other.back() == '/')) other.pop_back();
-    return text == other;
   }
 
   ScanContext scan_;

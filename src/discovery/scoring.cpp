@@ -9,6 +9,7 @@
 #include "executable/version_resource.h"
 #include "platform/directory_walk.h"
 #include "report/reporter.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -29,9 +30,8 @@ class Candidate {
  public:
   Candidate(const ScanContext& scan, fs::path path, std::uint64_t size) : path_(std::move(path)) {
     const auto& entries = scan.shortcuts();
-    evidence_.config_match = std::any_of(entries.begin(), entries.end(), [&](const Lnk& entry) {
-      return same_path_components(configured_target(entry, path_), path_);
-    });
+    evidence_.config_match =
+        std::any_of(entries.begin(), entries.end(), [&](const Lnk& entry) { return names_executable(entry, path_); });
     const auto stem = strict_path_text(path_.stem());
     const auto folder_name = strict_path_text(path_.parent_path().filename());
     evidence_.name_match =
@@ -77,9 +77,9 @@ fs::path find_root(ScanContext& scan, const fs::path& executable) {
   for (int level = 0; level < kMaxClimb; ++level) {
     // The target is as high as a root may be: install scripts and the
     // handled set never reach a folder the user did not name.
-    if (same_path_components(current, scan.target) || !current.has_parent_path()) break;
+    if (same_path(current, scan.target) || !current.has_parent_path()) break;
     const fs::path parent = current.parent_path();
-    if (same_path_components(parent, scan.target) || !parent.has_relative_path()) break;
+    if (same_path(parent, scan.target) || !parent.has_relative_path()) break;
     const std::string name = ascii_lower(path_text(final_name(current)));
     if (!is_one_of(name, kPassThroughFolders) && !scan.folders.holds_root_marker(parent)) break;
     current = parent;

@@ -54,10 +54,8 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
     if (!report_shortcut_outcome(created, entry.exec, cli.switches.dry_run)) ++failures.shortcuts;
   }
   if (cli.switches.prune) {
-    const auto belongs = [&](const LedgerEntry& entry) {
-      const auto* source = std::get_if<ConfigSource>(&entry.source);
-      return source != nullptr && ascii_iequals(source->config, config_file);
-    };
+    const RunScope scope = RunScope::of_config(to_path(*cli.config));
+    const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
     std::vector<std::filesystem::path> folders = shortcut_files.folders();
     if (config->template_.dest) folders.push_back(to_path(*config->template_.dest));
     for (const auto& folder : folders) shortcut_files.prune(folder, belongs, [](const LedgerEntry&) { return false; });

@@ -13,14 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string absolute_text(const std::string& path) {
-  std::error_code error;
-  fs::path absolute = fs::absolute(to_path(path), error).lexically_normal();
-  // "D:\Green\" names the same tree as "D:\Green".
-  if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
-  return path_text(absolute);
-}
-
 }  // namespace
 
 Result<RunFailures> remove_run(const Cli& cli) {
@@ -38,15 +30,10 @@ Result<RunFailures> remove_run(const Cli& cli) {
     }
   }
 
-  const std::string tree = cli.targetPath ? absolute_text(*cli.targetPath) : std::string();
-  const std::string config_file = cli.config ? absolute_text(*cli.config) : std::string();
-  const auto belongs = [&](const LedgerEntry& entry) {
-    if (const auto* source = std::get_if<TreeSource>(&entry.source); source && cli.targetPath) {
-      return ascii_iequals(absolute_text(source->tree_absolute), tree);
-    }
-    const auto* source = std::get_if<ConfigSource>(&entry.source);
-    return source != nullptr && !cli.targetPath && ascii_iequals(source->config, config_file);
-  };
+  // With a tree, the shortcuts of that tree; else those of the file alone.
+  const RunScope scope = cli.targetPath ? RunScope::of_tree(to_path(*cli.targetPath))
+                                        : RunScope::of_config(to_path(cli.config.value_or("")));
+  const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
 
   ShortcutBook book(cli.switches.dry_run);
   for (const fs::path& folder : folders) book.remove(folder, belongs);

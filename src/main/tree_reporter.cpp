@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "main/console.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -53,14 +54,8 @@ std::string_view kind_colour(FolderKind kind) {
   return "";
 }
 
-// One way of spelling each path: letters of ASCII lowered, forward slashes
-// as backslashes, no separator at the end.
-std::string key_of(const fs::path& path) {
-  std::string key = ascii_lower(path_text(path));
-  std::replace(key.begin(), key.end(), '/', '\\');
-  while (key.size() > 1 && key.back() == '\\' && !(key.size() == 3 && key[1] == ':')) key.pop_back();
-  return key;
-}
+// One key for every spelling of a path (see PathIdentity).
+std::u16string key_of(const fs::path& path) { return PathIdentity(path).key(); }
 
 }  // namespace
 
@@ -113,8 +108,8 @@ struct TreeReporter::Tree {
 
   std::optional<fs::path> root;
   std::vector<Node> nodes;
-  std::unordered_map<std::string, std::size_t> by_key;
-  std::unordered_map<std::string, std::size_t> by_program;  // chosen executables, to their folder
+  std::unordered_map<std::u16string, std::size_t> by_key;
+  std::unordered_map<std::u16string, std::size_t> by_program;  // chosen executables, to their folder
   std::vector<std::pair<Level, std::string>> messages;
 
   Node& node(const fs::path& path) {
@@ -225,7 +220,7 @@ void TreeReporter::finished(int /*exit_code*/) {
   Tree& tree = *tree_;
   const bool colour = colour_();
   const fs::path root = tree.root.value_or(fs::path());
-  const std::string root_key = key_of(root);
+  const std::u16string root_key = key_of(root);
 
   // Each node hangs below the nearest node above it, or the root. The root
   // folder's own node, when the walk classified it, is the first line.
@@ -238,7 +233,7 @@ void TreeReporter::finished(int /*exit_code*/) {
       continue;
     }
     for (fs::path above = node.path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
-      const std::string key = key_of(above);
+      const std::u16string key = key_of(above);
       if (key == root_key) break;
       if (const auto found = tree.by_key.find(key); found != tree.by_key.end()) {
         node.parent = found->second;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "utils/path_text.h"
 #include "utils/text.h"
 
 namespace pinwright {
@@ -26,18 +27,8 @@ constexpr std::string_view kHashPrefix = "fnv1a64:";
 constexpr std::size_t kHashDigits = 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Compares ASCII letters without regard to case and everything else by
-// byte, which in UTF-8 is by code point.
-int compare_shortcut_paths(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(ascii_to_lower(a[i]));
-    const auto y = static_cast<unsigned char>(ascii_to_lower(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
+// Two shortcut paths of one ledger name the same file when Windows says so.
+int compare_shortcut_paths(std::string_view a, std::string_view b) { return compare_path_texts(a, b); }
 
 bool shortcut_before(const LedgerEntry& a, const LedgerEntry& b) {
   return compare_shortcut_paths(a.shortcut, b.shortcut) < 0;
@@ -285,6 +276,24 @@ Result<void> Ledger::insert_or_replace(LedgerEntry entry) {
     entries_.insert(place, std::move(entry));
   }
   return {};
+}
+
+RunScope::RunScope(Kind kind, const std::filesystem::path& path) : kind_(kind) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  path_ = PathIdentity(error ? path : absolute);
+}
+
+RunScope RunScope::of_tree(const std::filesystem::path& tree) { return {Kind::Tree, tree}; }
+
+RunScope RunScope::of_config(const std::filesystem::path& config) { return {Kind::Config, config}; }
+
+bool RunScope::owns(const LedgerEntry& entry) const {
+  if (const auto* tree = std::get_if<TreeSource>(&entry.source)) {
+    return kind_ == Kind::Tree && PathIdentity(to_path(tree->tree_absolute)) == path_;
+  }
+  const auto& config = std::get<ConfigSource>(entry.source);
+  return kind_ == Kind::Config && PathIdentity(to_path(config.config)) == path_;
 }
 
 bool Ledger::erase(std::string_view shortcut) {

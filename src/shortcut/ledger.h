@@ -8,12 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "utils/path_identity.h"
 #include "utils/result.h"
 
 namespace pinwright {
@@ -79,12 +81,14 @@ struct LedgerEntry {
 Result<void> check_ledger_entry(const LedgerEntry& entry);
 
 // The entries of one folder's ledger, each valid and each shortcut path at
-// most once. Shortcut paths are compared as Windows compares file names,
-// ignoring the case of ASCII letters (other letters are compared exactly).
+// most once. Shortcut paths are compared as Windows compares file names
+// (utils/path_identity.h): "Tool.lnk" and "TOOL.LNK", "É.lnk" and "é.lnk"
+// are one file.
 class Ledger {
  public:
-  // The entries, ordered by shortcut path with ASCII letters lowered, so
-  // that the same entries always come in the same order.
+  // The entries, ordered by shortcut path as `compare_path_texts` orders
+  // them (names of ASCII letters as their lower-case text), so that the
+  // same entries always come in the same order.
   const std::vector<LedgerEntry>& entries() const { return entries_; }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
@@ -105,6 +109,29 @@ class Ledger {
   friend Result<Ledger> parse_ledger(std::string_view text);
 
   std::vector<LedgerEntry> entries_;
+};
+
+// The shortcuts a run answers for: those made from one tree, or from one
+// configuration file's entries alone. The one test of whether a ledger entry
+// belongs to the run, for pruning and removal.
+class RunScope {
+ public:
+  // The run over `tree`, or the configuration-only run of the file `config`:
+  // each as given or relative, made absolute.
+  static RunScope of_tree(const std::filesystem::path& tree);
+  static RunScope of_config(const std::filesystem::path& config);
+
+  // Whether `entry` was made from this run's tree or configuration file, the
+  // recorded path and this one compared as Windows compares paths (a tree
+  // reached with another letter case or a trailing separator is the same).
+  bool owns(const LedgerEntry& entry) const;
+
+ private:
+  enum class Kind { Tree, Config };
+  RunScope(Kind kind, const std::filesystem::path& path);
+
+  Kind kind_;
+  PathIdentity path_;
 };
 
 // Reads a ledger file's text. Strict, because the file lies in a folder the

@@ -12,6 +12,7 @@
 #include "shortcut/shell_link.h"
 #include "shortcut/shortcut_paths.h"
 #include "template/render.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
@@ -106,11 +107,11 @@ ActionNames names_of(ShortcutAction action) {
 // an absolute path; without this, every run with a relative `exec` would add
 // yet another numbered copy).
 bool names_program(const std::string& stored_target, const std::string& executable) {
-  const std::string stored = ascii_lower(stored_target);
-  if (stored == ascii_lower(executable)) return true;
+  const PathIdentity stored(to_path(stored_target));
+  if (stored == PathIdentity(to_path(executable))) return true;
   std::error_code error;
   const fs::path absolute = fs::absolute(to_path(executable), error);
-  return !error && stored == ascii_lower(path_text(absolute));
+  return !error && stored == PathIdentity(absolute);
 }
 
 // What is at the .lnk path `path`, in the shortcut folder `root`, for a

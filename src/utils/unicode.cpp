@@ -92,6 +92,16 @@ void append_upper(std::string& out, char32_t c) {
   }
 }
 
+char32_t simple_upper(char32_t c) {
+  if (c < 0x80) return static_cast<char32_t>(ascii_to_upper(static_cast<char>(c)));
+  const auto after = std::upper_bound(tables::kUpper.begin(), tables::kUpper.end(), c,
+                                      [](char32_t value, const tables::CaseRun& run) { return value < run.first; });
+  if (after == tables::kUpper.begin()) return c;
+  const tables::CaseRun& run = *std::prev(after);
+  if (c > run.last || (c - run.first) % run.stride != 0) return c;
+  return static_cast<char32_t>(static_cast<std::int32_t>(c) + run.delta);
+}
+
 void append_lower(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += ascii_to_lower(static_cast<char>(c));

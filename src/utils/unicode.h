@@ -31,6 +31,10 @@ bool is_numeric(char32_t c);
 void append_upper(std::string& out, char32_t c);
 void append_lower(std::string& out, char32_t c);
 
+// The simple upper-case mapping of `c`: one character for one. A character
+// whose upper case is several characters (ß) stays as it is.
+char32_t simple_upper(char32_t c);
+
 // Full case mapping of a text. `unicode_lower` applies the final-sigma rule:
 // Σ at the end of a word becomes ς. Output is always valid UTF-8.
 std::string unicode_upper(std::string_view text);

@@ -417,14 +417,27 @@ def test_create_dir_names_the_program_folder(pinwright, tree, target):
     assert sorted(p.relative_to(tree.root).as_posix() for p in tree.root.rglob("*.lnk")) == ["menu/Editor/Fixture Suite.lnk"]
 
 
-def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
+@pytest.mark.parametrize(
+    "spelling",
+    [
+        lambda exe: winpath(exe).replace("\\", "/"),
+        lambda exe: winpath(exe).upper(),
+        lambda exe: "HELPER.EXE",
+        lambda exe: "..\\App\\.\\helper.exe",
+    ],
+    ids=["slashes", "upper case", "relative, upper case", "relative, dots"],
+)
+def test_a_configured_program_is_recognised_and_named_however_its_path_is_spelled(pinwright, tree, spelling):
     exe = tree.exe("App/helper.exe", "console_x64.exe")
     tree.file("App/helper.ini")
-    config = tree.file("cfg.toml", f'[[shortcut]]\nexec = "{winpath(exe).replace(chr(92), "/")}"\n')
-    run = pinwright(tree.win("App"), "--list", "--debug", "--config", winpath(config))
+    config = tree.file("cfg.toml", f"[[shortcut]]\nexec = '{spelling(exe)}'\nname = 'Configured'\n")
+    menu = tree.root / "menu"
+    menu.mkdir()
+    run = pinwright(tree.win("App"), winpath(menu), "--debug", "--config", winpath(config))
     assert line("debug", "[Score] helper.exe => 115 points (config_match+100, gui_penalty-30, arch+45)") in lines(
         run.stdout
     )
+    assert shortcuts(menu) == ["Configured.lnk"]
 
 
 FIRST_SCORED = "the candidate whose score line comes first"

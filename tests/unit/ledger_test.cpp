@@ -363,29 +363,30 @@ TEST(ParseLedger, ConfigurationSourcesNeedBothFields) {
   }
 }
 
-TEST(Ledger, EntriesAreOrderedByShortcutIgnoringAsciiCase) {
+TEST(Ledger, EntriesAreOrderedByShortcutAsWindowsComparesNames) {
   const Ledger forwards = ledger_of(
-      {tree_entry("a.lnk"), tree_entry("B.lnk"), tree_entry("b\\c.lnk"), tree_entry("É.lnk"), tree_entry("é.lnk")});
+      {tree_entry("a.lnk"), tree_entry("_.lnk"), tree_entry("B.lnk"), tree_entry("b\\c.lnk"), tree_entry("É.lnk")});
   const Ledger backwards = ledger_of(
-      {tree_entry("é.lnk"), tree_entry("É.lnk"), tree_entry("b\\c.lnk"), tree_entry("B.lnk"), tree_entry("a.lnk")});
-  // "." sorts before "\" and É (U+00C9) before é (U+00E9).
-  const std::vector<std::string> expected = {"a.lnk", "B.lnk", "b\\c.lnk", "É.lnk", "é.lnk"};
+      {tree_entry("É.lnk"), tree_entry("b\\c.lnk"), tree_entry("B.lnk"), tree_entry("_.lnk"), tree_entry("a.lnk")});
+  // As their lower-case text: "_" before "a", "." before "\", and É after
+  // every ASCII letter.
+  const std::vector<std::string> expected = {"_.lnk", "a.lnk", "B.lnk", "b\\c.lnk", "É.lnk"};
   EXPECT_EQ(shortcuts_of(forwards), expected);
   EXPECT_EQ(shortcuts_of(backwards), expected);
   EXPECT_EQ(serialize_ledger(forwards), serialize_ledger(backwards));
 }
 
-TEST(Ledger, FindsShortcutsIgnoringTheCaseOfAsciiLettersOnly) {
+TEST(Ledger, FindsShortcutsAsWindowsComparesNames) {
   const Ledger ledger = ledger_of({tree_entry("Editor\\Tool.lnk"), tree_entry("Ärger.lnk"), tree_entry("Tool.lnk")});
   const std::pair<std::string_view, const char*> cases[] = {
       {"Editor\\Tool.lnk", "Editor\\Tool.lnk"},
       {"EDITOR\\tool.LNK", "Editor\\Tool.lnk"},
       {"tool.lnk", "Tool.lnk"},
       {"Ärger.lnk", "Ärger.lnk"},
-      {"äRGER.lnk", nullptr},  // Ä and ä are not ASCII
-      {"Editor/Tool.lnk", nullptr},
+      {"äRGER.lnk", "Ärger.lnk"},
+      {"Editor/Tool.lnk", "Editor\\Tool.lnk"},
       {"Editor\\Tool", nullptr},
-      {"Tool.lnk ", nullptr},
+      {"Tool.lnk ", "Tool.lnk"},
       {"Editor\\Tool.lnk\\x.lnk", nullptr},
       {"", nullptr},
   };
