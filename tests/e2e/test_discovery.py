@@ -433,11 +433,12 @@ def test_a_configured_program_is_recognised_and_named_however_its_path_is_spelle
     config = tree.file("cfg.toml", f"[[shortcut]]\nexec = '{spelling(exe)}'\nname = 'Configured'\n")
     menu = tree.root / "menu"
     menu.mkdir()
-    run = pinwright(tree.win("App"), winpath(menu), "--debug", "--config", winpath(config))
+    # 115 points: above the threshold of 0.2 (79) only with the configured entry's 100.
+    run = pinwright(tree.win("App"), winpath(menu), "-r", "0.2", "--debug", "--config", winpath(config))
     assert line("debug", "[Score] helper.exe => 115 points (config_match+100, gui_penalty-30, arch+45)") in lines(
         run.stdout
     )
-    assert shortcuts(menu) == ["Configured.lnk"]
+    assert shortcuts(menu) == ["Configured.lnk"], run.stdout
 
 
 FIRST_SCORED = "the candidate whose score line comes first"
