@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 
 namespace pinwright {
 namespace {
@@ -218,14 +218,15 @@ TEST(Template, LongFilterChainsCostLittle) {
   for (int i = 0; i < 20; ++i) text += " | replace:,ab";
   for (int i = 0; i < 1000; ++i) text += i % 2 == 0 ? " | upper" : " | lower";
   text += "}";
-  const auto started = std::chrono::steady_clock::now();
+  // Processor time where the C library measures it (glibc), so that other
+  // work on a busy machine does not count; elsewhere the time that passed.
+  const std::clock_t started = std::clock();
   const Result<std::string> rendered = render_with_context(text, context);
-  const auto elapsed = std::chrono::steady_clock::now() - started;
+  const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   ASSERT_TRUE(rendered.ok());
   EXPECT_LE(rendered->size(), kMaxValueSize);
-  // Generous, for sanitizer builds on a busy machine; unbounded, this took
-  // seconds.
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
+  // Generous, for sanitizer builds; unbounded, this took seconds.
+  EXPECT_LT(seconds, 2.0);
 }
 
 }  // namespace
