@@ -1,6 +1,6 @@
 // Tests that look at one folder's direct contents, without opening any
 // file, to tell what kind of folder it is; each lists the folder through the
-// file system `fs`. A folder that cannot be listed fails every test.
+// file system `file_system`. A folder that cannot be listed fails every test.
 #pragma once
 
 #include <filesystem>
