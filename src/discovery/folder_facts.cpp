@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "discovery/folder_tests.h"
+#include "discovery/folder_vocabulary.h"
 #include "platform/directory_walk.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
@@ -13,20 +14,14 @@
 
 namespace pinwright {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 7> kMarkerExtensions = {"dll", "ini", "json", "xml", "dat", "cfg", "conf"};
-constexpr std::array<std::string_view, 7> kMarkerFolders = {"bin",    "lib",       "data",   "program",
-                                                            "assets", "resources", "content"};
-
-bool is_executable(const DirEntry& entry) {
-  return lower_extension_of(entry.path) == "exe" && followed_kind(entry) == FollowedKind::File;
+bool FolderFacts::is_executable(const DirEntry& entry) {
+  return lower_extension_of(entry.path) == "exe" && fs_->kind_of(entry) == FollowedKind::File;
 }
 
-bool is_root_marker(const DirEntry& entry) {
-  switch (followed_kind(entry)) {
+bool FolderFacts::is_root_marker(const DirEntry& entry) {
+  switch (fs_->kind_of(entry)) {
     case FollowedKind::File:
       return is_one_of(lower_extension_of(entry.path).value_or(""), kMarkerExtensions);
     case FollowedKind::Directory: {
@@ -41,30 +36,29 @@ bool is_root_marker(const DirEntry& entry) {
 
 // Whether an entry of `folder`'s listing satisfies `test`; false when it
 // cannot be listed.
-bool listing_has(const fs::path& folder, bool (*test)(const DirEntry&)) {
-  const auto listing = list_directory(folder);
-  return listing && std::any_of(listing->begin(), listing->end(), test);
+bool FolderFacts::listing_has(const fs::path& folder, bool (FolderFacts::*test)(const DirEntry&)) {
+  const auto listing = fs_->list(folder);
+  return listing &&
+         std::any_of(listing->begin(), listing->end(), [&](const DirEntry& entry) { return (this->*test)(entry); });
 }
-
-}  // namespace
 
 FolderFacts::Facts& FolderFacts::of(const fs::path& folder) { return facts_[PathIdentity(folder).key()]; }
 
 bool FolderFacts::has_executable(const fs::path& folder) {
   Facts& facts = of(folder);
-  if (!facts.executable) facts.executable = listing_has(folder, is_executable);
+  if (!facts.executable) facts.executable = listing_has(folder, &FolderFacts::is_executable);
   return *facts.executable;
 }
 
 bool FolderFacts::is_green(const fs::path& folder) {
   Facts& facts = of(folder);
-  if (!facts.green) facts.green = is_green_dir(folder);
+  if (!facts.green) facts.green = is_green_dir(*fs_, folder);
   return *facts.green;
 }
 
 bool FolderFacts::is_single_file(const fs::path& folder) {
   Facts& facts = of(folder);
-  if (!facts.single_file) facts.single_file = is_single_file_dir(folder);
+  if (!facts.single_file) facts.single_file = is_single_file_dir(*fs_, folder);
   return *facts.single_file;
 }
 
@@ -72,7 +66,7 @@ bool FolderFacts::is_hybrid(const fs::path& folder) {
   Facts& facts = of(folder);
   if (!facts.hybrid) {
     facts.hybrid =
-        is_hybrid_dir(folder, hybrid_skip_list_, [this](const fs::path& sub) { return is_program_folder(sub); });
+        is_hybrid_dir(*fs_, folder, hybrid_skip_list_, [this](const fs::path& sub) { return is_program_folder(sub); });
   }
   return *facts.hybrid;
 }
@@ -80,7 +74,7 @@ bool FolderFacts::is_hybrid(const fs::path& folder) {
 bool FolderFacts::is_program_folder(const fs::path& folder) { return is_single_file(folder) || is_green(folder); }
 
 bool FolderFacts::holds_program_folders(const fs::path& folder) {
-  const auto listing = list_directory(folder);
+  const auto listing = fs_->list(folder);
   if (!listing) return false;
   return std::any_of(listing->begin(), listing->end(),
                      [&](const DirEntry& entry) { return entry.is_real_directory() && program_inside(entry.path); });
@@ -103,7 +97,7 @@ bool FolderFacts::program_inside(const fs::path& start) {
     Facts& facts = of(folder);
     if (facts.program_inside) return facts.program_inside;
     if (is_program_folder(folder)) return facts.program_inside = true;
-    const auto listing = list_directory(folder);
+    const auto listing = fs_->list(folder);
     if (!listing || has_executable(folder)) return facts.program_inside = false;
     Pending pending{folder, {}, 0};
     for (const DirEntry& entry : *listing) {
@@ -130,7 +124,7 @@ bool FolderFacts::program_inside(const fs::path& start) {
 
 bool FolderFacts::holds_root_marker(const fs::path& folder) {
   Facts& facts = of(folder);
-  if (!facts.root_marker) facts.root_marker = listing_has(folder, is_root_marker);
+  if (!facts.root_marker) facts.root_marker = listing_has(folder, &FolderFacts::is_root_marker);
   return *facts.root_marker;
 }
 

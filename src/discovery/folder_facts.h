@@ -10,13 +10,16 @@
 #include <unordered_map>
 
 #include "discovery/ignore_list.h"
+#include "executable/file_system.h"
 
 namespace pinwright {
 
 class FolderFacts {
  public:
-  FolderFacts() = default;
-  explicit FolderFacts(IgnoreList hybrid_skip_list) : hybrid_skip_list_(std::move(hybrid_skip_list)) {}
+  FolderFacts() = default;  // knows nothing and can learn nothing
+  // Folders are read through `fs`, which must outlive the facts.
+  explicit FolderFacts(FileSystem& fs, IgnoreList hybrid_skip_list = {})
+      : fs_(&fs), hybrid_skip_list_(std::move(hybrid_skip_list)) {}
 
   // Whether `folder` directly holds an executable (links followed).
   bool has_executable(const std::filesystem::path& folder);
@@ -50,6 +53,11 @@ class FolderFacts {
   bool is_program_folder(const std::filesystem::path& folder);
   bool program_inside(const std::filesystem::path& start);
 
+  bool listing_has(const std::filesystem::path& folder, bool (FolderFacts::*test)(const DirEntry&));
+  bool is_executable(const DirEntry& entry);
+  bool is_root_marker(const DirEntry& entry);
+
+  FileSystem* fs_ = nullptr;
   IgnoreList hybrid_skip_list_;
   // Node-based: references to the facts stay valid as the map grows.
   std::unordered_map<std::u16string, Facts> facts_;  // by path identity key

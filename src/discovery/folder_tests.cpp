@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "discovery/folder_vocabulary.h"
 #include "discovery/ignore_list.h"
 #include "platform/directory_walk.h"
 #include "utils/path_text.h"
@@ -17,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 13> kDataExtensions = {"dll", "pak",  "ini", "json", "xml", "yaml", "dat",
-                                                              "cfg", "conf", "log", "reg",  "key", "cupf"};
-constexpr std::array<std::string_view, 3> kDocumentExtensions = {"txt", "md", "pdf"};
-constexpr std::array<std::string_view, 4> kDocumentStems = {"readme", "license", "eula", "changelog"};
-constexpr std::array<std::string_view, 10> kResourceFolders = {"bin",       "lib",     "data",    "program", "assets",
-                                                               "resources", "content", "modules", "plugins", "drivers"};
-constexpr std::array<std::string_view, 8> kNonProgramFolders = {"bin",   "program", "executables", "x64",
-                                                                "win64", "modules", "plugins",     "drivers"};
-
 // The hybrid test's limit on the share of files that are neither
 // executables nor icons.
 constexpr float kMaxOtherShare = 0.3f;
@@ -35,8 +27,8 @@ std::optional<std::string> name_of(const DirEntry& entry) { return strict_path_t
 
 }  // namespace
 
-bool is_green_dir(const fs::path& folder) {
-  const auto listing = list_directory(folder);
+bool is_green_dir(FileSystem& file_system, const fs::path& folder) {
+  const auto listing = file_system.list(folder);
   if (!listing) return false;
   int executables = 0;
   bool has_data_file = false;
@@ -66,12 +58,12 @@ bool is_green_dir(const fs::path& folder) {
   return !own_name || !is_one_of(ascii_lower(*own_name), kNonProgramFolders);
 }
 
-bool is_single_file_dir(const fs::path& folder) {
-  const auto listing = list_directory(folder);
+bool is_single_file_dir(FileSystem& file_system, const fs::path& folder) {
+  const auto listing = file_system.list(folder);
   if (!listing) return false;
   int executables = 0;
   for (const auto& entry : *listing) {
-    switch (followed_kind(entry)) {
+    switch (file_system.kind_of(entry)) {
       case FollowedKind::Missing:
         break;  // unreadable: skipped
       case FollowedKind::Directory:
@@ -90,20 +82,21 @@ bool is_single_file_dir(const fs::path& folder) {
   return executables > 0;
 }
 
-IgnoreList hybrid_skip_list(const std::vector<std::string>& skip_list) {
+IgnoreList hybrid_skip_list(FileSystem& file_system, const std::vector<std::string>& skip_list) {
   // An empty entry stands for "no configuration file" and matches nothing.
   std::vector<std::string> non_empty;
   std::copy_if(skip_list.begin(), skip_list.end(), std::back_inserter(non_empty),
                [](const std::string& entry) { return !entry.empty(); });
-  return IgnoreList(non_empty);
+  return IgnoreList(file_system, non_empty);
 }
 
-bool is_hybrid_dir(const fs::path& folder, const std::vector<std::string>& skip_list) {
-  return is_hybrid_dir(folder, hybrid_skip_list(skip_list));
+bool is_hybrid_dir(FileSystem& file_system, const fs::path& folder, const std::vector<std::string>& skip_list) {
+  return is_hybrid_dir(file_system, folder, hybrid_skip_list(file_system, skip_list));
 }
 
-bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips, const FolderPredicate& is_program_folder) {
-  const auto listing = list_directory(folder);
+bool is_hybrid_dir(FileSystem& file_system, const fs::path& folder, const IgnoreList& skips,
+                   const FolderPredicate& is_program_folder) {
+  const auto listing = file_system.list(folder);
   if (!listing) return false;
   int executables = 0;
   int icons = 0;
@@ -111,7 +104,7 @@ bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips, const Folder
   std::vector<fs::path> sub_folders;
   for (const auto& entry : *listing) {
     if (skips.matches(entry.path, path_text(entry.path))) continue;
-    switch (followed_kind(entry)) {
+    switch (file_system.kind_of(entry)) {
       case FollowedKind::Missing:
         break;
       case FollowedKind::Directory:
@@ -134,7 +127,8 @@ bool is_hybrid_dir(const fs::path& folder, const IgnoreList& skips, const Folder
   const float share = static_cast<float>(others) / static_cast<float>(others + icons + executables);
   if (share > kMaxOtherShare) return false;
   return std::any_of(sub_folders.begin(), sub_folders.end(), [&](const fs::path& sub) {
-    return is_program_folder ? is_program_folder(sub) : is_green_dir(sub) || is_single_file_dir(sub);
+    return is_program_folder ? is_program_folder(sub)
+                             : is_green_dir(file_system, sub) || is_single_file_dir(file_system, sub);
   });
 }
 

@@ -7,10 +7,10 @@
 
 namespace pinwright {
 
-IgnoreList::IgnoreList(const std::vector<std::string>& entries) {
+IgnoreList::IgnoreList(FileSystem& fs, const std::vector<std::string>& entries) : fs_(&fs) {
   entries_.reserve(entries.size());
   for (const auto& text : entries) {
-    auto canonical = text.empty() ? make_error("") : canonical_path(to_path(text));
+    auto canonical = text.empty() ? make_error("") : fs.canonical(to_path(text));
     entries_.push_back(
         {canonical ? std::optional<std::filesystem::path>(std::move(*canonical)) : std::nullopt, unicode_lower(text)});
   }
@@ -22,7 +22,7 @@ bool IgnoreList::matches(const std::filesystem::path& path, std::string_view tex
   std::optional<Result<std::filesystem::path>> resolved;  // resolved on first need
   for (const auto& entry : entries_) {
     if (entry.canonical) {
-      if (!resolved) resolved = canonical_path(path);
+      if (!resolved) resolved = fs_->canonical(path);
       if (resolved->ok()) {
         if (resolved->value() == *entry.canonical) return true;
         continue;

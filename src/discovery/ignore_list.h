@@ -8,15 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "executable/file_system.h"
+
 namespace pinwright {
 
 class IgnoreList {
  public:
   IgnoreList() = default;
 
-  // Each entry is resolved once here: an existing path (relative to the
-  // working folder unless absolute) by its canonical form.
-  explicit IgnoreList(const std::vector<std::string>& entries);
+  // Each entry is resolved once here through `fs`, which must outlive the
+  // list: an existing path (relative to the working folder unless absolute)
+  // by its canonical form.
+  IgnoreList(FileSystem& fs, const std::vector<std::string>& entries);
 
   // Whether `path` matches an entry, in order: when both the entry and
   // `path` resolve to existing paths, the two must be the same; otherwise
@@ -32,6 +35,7 @@ class IgnoreList {
     std::optional<std::filesystem::path> canonical;
     std::string lowered;
   };
+  FileSystem* fs_ = nullptr;
   std::vector<Entry> entries_;
 };
 

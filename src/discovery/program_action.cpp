@@ -3,9 +3,7 @@
 #include "config/configured_entry.h"
 #include "discovery/program_facts.h"
 #include "discovery/script_match.h"
-#include "platform/directory_walk.h"
 #include "platform/process.h"
-#include "platform/windows_path.h"
 #include "report/reporter.h"
 #include "shortcut/shortcut.h"
 #include "utils/path_text.h"
@@ -41,7 +39,7 @@ bool run_install_script(const std::filesystem::path& script, const std::filesyst
 }
 
 void run_install_scripts(ScanContext& scan, const std::filesystem::path& root) {
-  const auto listing = list_directory(root);
+  const auto listing = scan.fs->list(root);
   if (!listing) return;
   static const std::vector<std::string> kNoPatterns;
   const std::vector<std::string>& patterns = scan.config ? scan.config->scripts : kNoPatterns;
@@ -66,17 +64,6 @@ bool start_quietly(const std::filesystem::path& executable, bool dry_run) {
     return true;
   }
   return start_or_warn(ProcessKind::Program, executable, executable.parent_path(), ProcessMode::Detached);
-}
-
-void unreadable_folder(ScanContext& scan, const DirectoryWalk::Item& error_item) {
-  if (!scan.switches.list) report(Level::Warning, "file.access_failed", {{"error", error_item.error}});
-  scan.unreadable.push_back(error_item.unreadable);
-}
-
-bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path& file) {
-  if (!is_device_name(path_text(file.filename()))) return false;
-  if (!scan.switches.list) report(Level::Warning, "scan.device_name", {{"path", path_text(file)}});
-  return true;
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "discovery/scan_context.h"
-#include "platform/directory_walk.h"
 
 namespace pinwright {
 
@@ -28,16 +27,6 @@ bool start_program(const std::filesystem::path& executable, bool dry_run);
 // Starts `executable` the same way without a line of its own. Either start
 // that fails prints a Warning with the system's reason, and gives false.
 bool start_quietly(const std::filesystem::path& executable, bool dry_run);
-
-// Whether the executable `file` is named like a device (COM1.exe): Windows
-// would open the device for its path, which can block for ever, and could
-// not start it either. Such a file is passed over with a Warning (outside
-// list mode).
-bool passed_over_as_device(const ScanContext& scan, const std::filesystem::path& file);
-
-// A folder the walk could not read: a Warning (outside list mode), and the
-// folder is remembered, for what lay in it is unknown to the run.
-void unreadable_folder(ScanContext& scan, const DirectoryWalk::Item& error_item);
 
 enum class ProgramOrigin {
   // Met by the walk itself, or found in a folder of loose executables.

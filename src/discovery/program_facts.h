@@ -3,13 +3,18 @@
 
 #include <filesystem>
 
+#include "executable/executable_facts.h"
 #include "report/run_facts.h"
 
 namespace pinwright {
 
 // What the version resource, the PE headers and the file itself say of the
-// executable at `path`; what cannot be read is absent. The shortcut name is
-// left to the caller.
+// executable at `path`, as the name template sees them (names cleaned);
+// what cannot be read is absent. The shortcut name is left to the caller.
+ProgramFacts program_facts(const std::filesystem::path& path, const ExecutableFacts& facts);
+
+// The same for the executable at `path`, from the run's record of it when
+// the run keeps records, else read from the disk.
 ProgramFacts read_program_facts(const std::filesystem::path& path);
 
 }  // namespace pinwright

@@ -5,12 +5,16 @@
 
 #include "config/configured_entry.h"
 #include "discovery/folder_tests.h"
+#include "discovery/folder_vocabulary.h"
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
 #include "discovery/program_action.h"
+#include "discovery/recognition.h"
 #include "discovery/scan_context.h"
 #include "discovery/scoring.h"
+#include "executable/pe_probe.h"
 #include "platform/directory_walk.h"
+#include "platform/windows_path.h"
 #include "report/catalogue.h"
 #include "report/reporter.h"
 #include "shortcut/file_name.h"
@@ -27,10 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr float kDefaultScoreRatio = 0.3f;
 
-// Folders that hold the system's own data, never programs.
-constexpr std::array<std::string_view, 5> kSystemFolders = {"$RECYCLE.BIN", "System Volume Information", "Recovery",
-                                                            "Config.Msi", "MSOCache"};
-
 void debug(std::string_view key, const fs::path& path) {
   if (debug_enabled()) report_debug(key, {{"path", path_text(path)}});
 }
@@ -41,10 +41,12 @@ bool is_executable_name(const fs::path& path) { return lower_extension_of(path) 
 
 class Scanner {
  public:
-  Scanner(const ScanOptions& options, std::optional<ConfigInfo> config) {
+  Scanner(FileSystem& fs, ExecutableRecords& records, const ScanOptions& options, std::optional<ConfigInfo> config) {
+    scan_.fs = &fs;
+    scan_.records = &records;
     scan_.target = to_path(options.target);
     scan_.shortcut_folder = options.shortcut_folder;
-    if (config) scan_.ignore = IgnoreList(config->ignore);
+    if (config) scan_.ignore = IgnoreList(fs, config->ignore);
     scan_.switches = config ? merged_with(options.switches, *config) : options.switches;
     scan_.shortcut_files = ShortcutBook(scan_.switches.dry_run);
     const float ratio = effective_ratio(options, config);
@@ -57,14 +59,14 @@ class Scanner {
     system_folders_.push_back(options.config_path.value_or(""));
     std::vector<std::string> skip_list = system_folders_;
     if (scan_.config) skip_list.insert(skip_list.end(), scan_.config->ignore.begin(), scan_.config->ignore.end());
-    scan_.folders = FolderFacts(hybrid_skip_list(skip_list));
+    scan_.folders = FolderFacts(fs, hybrid_skip_list(fs, skip_list));
   }
 
   RunFailures run() {
-    DirectoryWalk walk(scan_.target);
+    DirectoryWalk walk = scan_.fs->walk(scan_.target);
     while (auto item = walk.next()) {
       if (!item->entry) {
-        unreadable_folder(scan_, *item);
+        unreadable_folder(item->unreadable, item->error);
         continue;
       }
       const DirEntry& entry = *item->entry;
@@ -141,7 +143,7 @@ class Scanner {
       classified("directory.hybrid", folder, FolderKind::Hybrid);
     } else {
       classified("directory.green", folder, FolderKind::Green);
-      score_green_folder(scan_, folder);
+      act_on(recognise_green_folder(recognition_input(), folder, *scan_.fs, *scan_.records, scan_.folders));
     }
   }
 
@@ -151,16 +153,96 @@ class Scanner {
     if (!scan_.switches.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }
 
+  RecognitionInput recognition_input() const {
+    return {scan_.target,
+            scan_.threshold,
+            &scan_.shortcuts(),
+            scan_.config ? &scan_.ignore : nullptr,
+            native_processor_architecture(),
+            debug_enabled() || reporter().wants_facts()};
+  }
+
+  // Reports what recognising a green folder met and chose, marks what it
+  // dealt with as handled, and acts on the program it recognised: its
+  // install scripts, then its program action.
+  void act_on(const RecognitionDecision& decision) {
+    for (const RecognitionNote& note : decision.notes) {
+      switch (note.kind) {
+        case RecognitionNote::Kind::Unreadable:
+          unreadable_folder(note.path, note.error);
+          break;
+        case RecognitionNote::Kind::DeviceName:
+          warn_about_device_name(note.path);
+          break;
+        case RecognitionNote::Kind::Ignored:
+          debug("scan.ignore_in_config", note.path);
+          break;
+        case RecognitionNote::Kind::Candidate:
+          // Every candidate's whole score is shown, in walk order.
+          if (debug_enabled()) {
+            const ScoreLine line = score_line(decision.candidates[note.candidate]);
+            reporter().message(Level::Debug, "scan.score_calculation", line.args());
+          }
+          break;
+      }
+    }
+    if (reporter().wants_facts()) report_scores(decision);
+
+    const ScoredCandidate* best = decision.best();
+    if (!best) {
+      if (!scan_.switches.list)
+        report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(decision.folder)}});
+      scan_.handled.insert(decision.folder);
+      return;
+    }
+    if (!scan_.handled.insert(*decision.root)) {
+      debug("scan.prune", *decision.root);
+      return;
+    }
+    if (scan_.switches.install) run_install_scripts(scan_, *decision.root);
+    program_action(scan_, best->path, ProgramOrigin::GreenFolder);
+  }
+
+  // Gives every candidate's whole score to a reporter that shows them.
+  void report_scores(const RecognitionDecision& decision) const {
+    FolderScores scores{decision.folder, {}, decision.chosen, decision.root, scan_.threshold};
+    for (const ScoredCandidate& candidate : decision.candidates) {
+      const ScoreDetails details = candidate.details();
+      scores.candidates.push_back({candidate.path, total_score(details), details});
+    }
+    reporter().folder_scored(scores);
+  }
+
+  // A folder the walk could not read: a Warning (outside list mode), and the
+  // folder is remembered, for what lay in it is unknown to the run.
+  void unreadable_folder(const fs::path& folder, const std::string& error) {
+    if (!scan_.switches.list) report(Level::Warning, "file.access_failed", {{"error", error}});
+    scan_.unreadable.push_back(folder);
+  }
+
+  // An executable named like a device (COM1.exe): Windows would open the
+  // device for its path, which can block for ever, and could not start it
+  // either. It is passed over with a Warning (outside list mode).
+  void warn_about_device_name(const fs::path& file) const {
+    if (!scan_.switches.list) report(Level::Warning, "scan.device_name", {{"path", path_text(file)}});
+  }
+
+  bool passed_over_as_device(const fs::path& file) const {
+    if (!is_device_name(path_text(file.filename()))) return false;
+    warn_about_device_name(file);
+    return true;
+  }
+
   void process_single_file_folder(const fs::path& folder) {
     if (!scan_.handled.insert(folder)) {
       debug("scan.prune", folder);
       return;
     }
-    const auto listing = list_directory(folder);
+    const auto listing = scan_.fs->list(folder);
     if (!listing) return;
     for (const auto& entry : *listing) {
       if (entry.is_directory || entry.is_symlink || !is_executable_name(entry.path)) continue;
-      if (passed_over_as_device(scan_, entry.path)) continue;
+      if (passed_over_as_device(entry.path)) continue;
       if (scan_.config && scan_.ignore.contains_any(path_text(entry.path.filename()))) {
         debug("scan.ignore", entry.path);
         continue;
@@ -173,7 +255,7 @@ class Scanner {
   void met_by_walk(const DirEntry& entry) {
     if (entry.is_symlink || !is_executable_name(entry.path)) return;
     if (scan_.switches.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
-    if (passed_over_as_device(scan_, entry.path)) return;
+    if (passed_over_as_device(entry.path)) return;
     program_action(scan_, entry.path, ProgramOrigin::Walk);
   }
 
@@ -201,11 +283,14 @@ class Scanner {
 
 }  // namespace
 
-RunFailures scan(const ScanOptions& options, std::optional<ConfigInfo> config) {
+RunFailures scan(FileSystem& fs, const ScanOptions& options, std::optional<ConfigInfo> config) {
   // The walk, the folder tests and scoring look at the same folders again
   // and again; each is read from the disk once while it is recent.
   ListingCache listings;  // in force on this thread while it lives
-  Scanner scanner(options, std::move(config));
+  // Scoring, the shortcut names and the reporters read each executable's
+  // facts from one record.
+  ExecutableRecords records(fs);
+  Scanner scanner(fs, records, options, std::move(config));
   return scanner.run();
 }
 

@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/run_switches.h"
+#include "executable/file_system.h"
 #include "report/run_failures.h"
 
 namespace pinwright {
@@ -20,8 +21,9 @@ struct ScanOptions {
   std::optional<float> score_ratio;
 };
 
-// Runs one scan of `options.target`, reporting as it goes, steered by the
-// configuration `config` when there is one. Returns what failed on the way.
-RunFailures scan(const ScanOptions& options, std::optional<ConfigInfo> config);
+// Runs one scan of `options.target` on `fs`, reporting as it goes, steered
+// by the configuration `config` when there is one. Returns what failed on
+// the way.
+RunFailures scan(FileSystem& fs, const ScanOptions& options, std::optional<ConfigInfo> config);
 
 }  // namespace pinwright

@@ -12,12 +12,18 @@
 #include "discovery/folder_facts.h"
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
+#include "executable/executable_record.h"
+#include "executable/file_system.h"
 #include "report/run_failures.h"
 #include "shortcut/shortcut_book.h"
 
 namespace pinwright {
 
 struct ScanContext {
+  // The disk, as the scan sees it, and what it has read of each executable.
+  FileSystem* fs = nullptr;
+  ExecutableRecords* records = nullptr;
+
   std::filesystem::path target;
   std::optional<std::string> shortcut_folder;
   std::optional<ConfigInfo> config;

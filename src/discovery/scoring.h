@@ -1,4 +1,5 @@
-// Main-program scoring: which executable of a green folder is the program.
+// The rules of main-program scoring: the points of each piece of evidence,
+// the threshold, and the choice of the best candidate.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "discovery/scan_context.h"
 
 namespace pinwright {
 
@@ -74,11 +73,5 @@ struct ScoreBounds {
 // `floor` by its cheap evidence.
 std::optional<std::size_t> choose_best(std::span<const ScoreBounds> bounds, int floor,
                                        const std::function<int(std::size_t)>& exact_score);
-
-// Scores the executables of the green folder `folder` (two levels deep),
-// picks the best one above the threshold, marks its program root as
-// handled, runs its install scripts and its program action; or reports the
-// folder as not recognised and marks it as handled.
-void score_green_folder(ScanContext& scan, const std::filesystem::path& folder);
 
 }  // namespace pinwright

@@ -33,8 +33,8 @@ struct PeFacts {
 };
 PeFacts probe_pe_facts(const std::filesystem::path& path);
 
-// Whether the shell finds at least one icon in `path`.
-bool has_icon(const std::filesystem::path& path);
+// How many icons the shell finds in `path`; 0 for a damaged file.
+unsigned icon_count(const std::filesystem::path& path);
 
 // This computer's own processor architecture, as GetNativeSystemInfo gives
 // it (PROCESSOR_ARCHITECTURE_AMD64 is 9); see `machine_matches`.

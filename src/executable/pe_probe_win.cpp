@@ -36,10 +36,10 @@ PeFacts probe_pe_facts(const std::filesystem::path& path) {
   return {image_is_gui(file->bytes()), image_machine(file->bytes()), image_has_certificate_table(file->bytes())};
 }
 
-bool has_icon(const std::filesystem::path& path) {
+unsigned icon_count(const std::filesystem::path& path) {
   // The shell's icon reader trusts the file; a damaged one must not reach it.
-  if (const auto file = MappedFile::open(path); !file || !check_resource_bounds(file->bytes()).icons) return false;
-  return ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0) != 0;
+  if (const auto file = MappedFile::open(path); !file || !check_resource_bounds(file->bytes()).icons) return 0;
+  return ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0);
 }
 
 std::uint16_t native_processor_architecture() {

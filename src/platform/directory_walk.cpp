@@ -53,13 +53,8 @@ std::optional<std::string> lower_extension_of(const std::filesystem::path& path)
   return ascii_lower(*extension);
 }
 
-FollowedKind followed_kind(const DirEntry& entry) {
-  if (entry.is_symlink) return followed_kind(entry.path);
-  return entry.is_directory ? FollowedKind::Directory : FollowedKind::File;
-}
-
-DirectoryWalk::DirectoryWalk(std::filesystem::path start, std::optional<int> max_depth)
-    : max_depth_(max_depth), start_(DirEntry{std::move(start), true, false, 0}) {}
+DirectoryWalk::DirectoryWalk(std::filesystem::path start, std::optional<int> max_depth, ListFolder list)
+    : max_depth_(max_depth), list_(std::move(list)), start_(DirEntry{std::move(start), true, false, 0}) {}
 
 std::optional<DirectoryWalk::Item> DirectoryWalk::next() {
   if (start_) {
@@ -74,7 +69,7 @@ std::optional<DirectoryWalk::Item> DirectoryWalk::next() {
     auto [folder, depth] = std::move(*pending_);
     pending_.reset();
     if (!max_depth_ || depth < *max_depth_) {
-      auto listing = list_directory(folder.path);
+      auto listing = list_(folder.path);
       if (!listing) return Item{std::nullopt, listing.error().message, depth + 1, folder.path};
       stack_.push_back({std::move(*listing), 0, depth + 1});
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -86,7 +87,10 @@ FollowedKind followed_kind(const std::filesystem::path& path);
 
 // The kind after links are followed, computed from the entry's own
 // attributes where it is not a link (no extra file-system call).
-FollowedKind followed_kind(const DirEntry& entry);
+inline FollowedKind followed_kind(const DirEntry& entry) {
+  if (entry.is_symlink) return followed_kind(entry.path);
+  return entry.is_directory ? FollowedKind::Directory : FollowedKind::File;
+}
 
 // The size of the file at `path`, links followed.
 std::optional<std::uint64_t> followed_file_size(const std::filesystem::path& path);
@@ -95,14 +99,17 @@ std::optional<std::uint64_t> followed_file_size(const std::filesystem::path& pat
 // path does not exist.
 Result<std::filesystem::path> canonical_path(const std::filesystem::path& path);
 
+// Lists one folder for a walk: `list_directory`, or a file system's own.
+using ListFolder = std::function<Result<std::vector<DirEntry>>(const std::filesystem::path&)>;
+
 // A depth-first, top-down walk: the start folder first, then each entry
-// before the entries inside it. Unreadable folders become error items and
-// the walk goes on.
+// before the entries inside it, each folder listed by `list`. Unreadable
+// folders become error items and the walk goes on.
 class DirectoryWalk {
  public:
   // `max_depth` 0 yields only the start folder, 1 adds its entries, and so
   // on; nothing means no limit.
-  explicit DirectoryWalk(std::filesystem::path start, std::optional<int> max_depth = std::nullopt);
+  DirectoryWalk(std::filesystem::path start, std::optional<int> max_depth, ListFolder list);
 
   struct Item {
     std::optional<DirEntry> entry;  // absent for an error item
@@ -125,6 +132,7 @@ class DirectoryWalk {
   };
 
   std::optional<int> max_depth_;
+  ListFolder list_;
   std::optional<DirEntry> start_;
   std::optional<std::pair<DirEntry, int>> pending_;  // folder to enter next
   std::vector<Level> stack_;

@@ -72,7 +72,7 @@ struct ProgramFacts {
   std::optional<std::string> description;
   std::optional<std::string> company;
   std::optional<std::string> version;
-  std::optional<std::string> architecture;  // "x86", "x64", ...
+  std::optional<std::string> architecture;  // "x32", "x64" or "arm64"
   std::optional<std::string> subsystem;     // "gui" or "console"
   bool is_signed = false;                   // it carries a certificate table
   std::optional<std::uint64_t> size;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "executable/display_name.h"
+#include "executable/executable_record.h"
 #include "executable/pe_image.h"
 #include "platform/windows_path.h"
 #include "utils/text.h"
@@ -116,6 +117,12 @@ TemplateContext make_template_context(const ExecutableFacts& facts) {
   // The variables whose facts were missing, as empty texts.
   for (std::string_view name : kTemplateVariables) context.try_emplace(std::string(name));
   return context;
+}
+
+TemplateContext make_template_context(ExecutableRecord& record) {
+  record.version();
+  record.headers();
+  return make_template_context(record.metadata());
 }
 
 }  // namespace pinwright

@@ -1,7 +1,6 @@
 // The variables a template can read for one executable, and how they are
-// made from plain facts about the file. Reading the facts (version resource,
-// PE header, file metadata) is the Windows layer's part; everything here is
-// pure.
+// made from the executable's facts (executable/executable_facts.h). Reading
+// the facts is the file system's part; everything here is pure.
 #pragma once
 
 #include <array>
@@ -12,9 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "utils/date_time.h"
+#include "executable/executable_facts.h"
 
 namespace pinwright {
+
+class ExecutableRecord;
 
 // Variable name to value, both text; names are compared exactly.
 using TemplateContext = std::map<std::string, std::string, std::less<>>;
@@ -27,37 +28,12 @@ inline constexpr std::array<std::string_view, 24> kTemplateVariables = {
     "version",  "arch",    "arch_num",     "size",        "size_kb",       "size_mb",
     "size_gb",  "size_tb", "desc_or_stem", "create_time", "modified_time", "accessed_time"};
 
-// The fixed file version of a version resource (dwFileVersionMS and
-// dwFileVersionLS of VS_FIXEDFILEINFO).
-struct FixedFileVersion {
-  std::uint32_t most_significant = 0;
-  std::uint32_t least_significant = 0;
-};
-
-// What is known about one executable; every fact but the path may be
-// missing, which empties the variables made from it.
-struct ExecutableFacts {
-  std::u16string path;  // as given, in UTF-16 so that any file name survives
-
-  // Strings of the version resource.
-  std::optional<std::string> file_description;
-  std::optional<std::string> product_name;
-  std::optional<std::string> company_name;
-  std::optional<std::string> original_filename;
-  std::optional<std::string> legal_copyright;
-  std::optional<FixedFileVersion> file_version;
-
-  std::optional<std::uint16_t> machine;  // IMAGE_FILE_HEADER.Machine
-
-  // File metadata: size in bytes and times in local time.
-  std::optional<std::uint64_t> size;
-  std::optional<DateTime> created;
-  std::optional<DateTime> modified;
-  std::optional<DateTime> accessed;
-};
-
 // All 24 variables from `facts`. Never fails.
 TemplateContext make_template_context(const ExecutableFacts& facts);
+
+// All 24 variables of the executable of `record`, reading what they need of
+// it: its version resource, its PE headers and its metadata, in that order.
+TemplateContext make_template_context(ExecutableRecord& record);
 
 // The template variables stem, ext, parent and parent_name of `path`, in that
 // order; a part that is not valid UTF-16 (an unpaired surrogate) is empty.

@@ -26,7 +26,7 @@ struct Walked {
 
 Walked walk(const fs::path& root, std::optional<int> max_depth = std::nullopt, const std::string& skip = "") {
   Walked walked;
-  DirectoryWalk walker(root, max_depth);
+  DirectoryWalk walker(root, max_depth, list_directory);
   while (auto item = walker.next()) {
     if (!item->entry) {
       walked.errors.push_back(item->error);
@@ -77,7 +77,7 @@ TEST(DirectoryWalk, AFolderThatVanishesBecomesAnErrorItem) {
   TempFolder root;
   touch(root / "gone/x.exe");
   touch(root / "stays/y.exe");
-  DirectoryWalk walker(root.path());
+  DirectoryWalk walker(root.path(), std::nullopt, list_directory);
   std::vector<std::string> errors;
   int entries = 0;
   while (auto item = walker.next()) {

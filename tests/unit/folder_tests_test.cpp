@@ -58,11 +58,11 @@ TEST(FolderTests, GreenAndSingleFile) {
     TempFolder root;
     const fs::path folder = root / to_path(c.folder_name);
     make(folder, c.entries);
-    EXPECT_EQ(is_green_dir(folder), c.green) << c.folder_name << " " << c.entries.size();
-    EXPECT_EQ(is_single_file_dir(folder), c.single) << c.folder_name << " " << c.entries.size();
+    EXPECT_EQ(is_green_dir(windows_file_system(), folder), c.green) << c.folder_name << " " << c.entries.size();
+    EXPECT_EQ(is_single_file_dir(windows_file_system(), folder), c.single) << c.folder_name << " " << c.entries.size();
   }
-  EXPECT_FALSE(is_green_dir("Z:\\no\\such\\folder"));
-  EXPECT_FALSE(is_single_file_dir("Z:\\no\\such\\folder"));
+  EXPECT_FALSE(is_green_dir(windows_file_system(), "Z:\\no\\such\\folder"));
+  EXPECT_FALSE(is_single_file_dir(windows_file_system(), "Z:\\no\\such\\folder"));
 }
 
 TEST(FolderTests, Hybrid) {
@@ -86,7 +86,7 @@ TEST(FolderTests, Hybrid) {
   for (const auto& c : cases) {
     TempFolder root;
     make(root.path(), c.entries);
-    EXPECT_EQ(is_hybrid_dir(root.path(), std::vector<std::string>{}), c.hybrid)
+    EXPECT_EQ(is_hybrid_dir(windows_file_system(), root.path(), std::vector<std::string>{}), c.hybrid)
         << *c.entries.begin() << " " << c.entries.size();
   }
 }
@@ -95,13 +95,13 @@ TEST(FolderTests, HybridSkipList) {
   TempFolder root;
   make(root.path(), {"a.exe", "notes.txt", "Backup/old.exe", "Backup/old.ini", "Tools/t.exe"});
   // notes.txt makes the share 0.5; skipping it by name fragment makes a hybrid.
-  EXPECT_FALSE(is_hybrid_dir(root.path(), std::vector<std::string>{}));
-  EXPECT_TRUE(is_hybrid_dir(root.path(), {"NOTES"}));
+  EXPECT_FALSE(is_hybrid_dir(windows_file_system(), root.path(), std::vector<std::string>{}));
+  EXPECT_TRUE(is_hybrid_dir(windows_file_system(), root.path(), {"NOTES"}));
   // An existing path matches only that very entry.
   const std::string notes = path_text(root / "notes.txt");
-  EXPECT_TRUE(is_hybrid_dir(root.path(), {notes}));
+  EXPECT_TRUE(is_hybrid_dir(windows_file_system(), root.path(), {notes}));
   // An empty entry (no configuration file) matches nothing.
-  EXPECT_FALSE(is_hybrid_dir(root.path(), {""}));
+  EXPECT_FALSE(is_hybrid_dir(windows_file_system(), root.path(), {""}));
 }
 
 TEST(FolderTests, NameParts) {

@@ -27,7 +27,7 @@ std::size_t listings_read_by_scan(const fs::path& target) {
   const std::size_t before = folder_listings_read();
   RunSwitches switches;
   switches.list = true;
-  scan({path_text(target), std::nullopt, std::nullopt, switches, std::nullopt}, std::nullopt);
+  scan(windows_file_system(), {path_text(target), std::nullopt, std::nullopt, switches, std::nullopt}, std::nullopt);
   return folder_listings_read() - before;
 }
 

@@ -1,0 +1,95 @@
+// Recognition: which executable of a green folder is the program, and where
+// its root is. A decision over the folder's listing and its executables'
+// facts, read through the file system seam; it prints nothing and changes
+// nothing. The scan acts on it (scan.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "discovery/folder_facts.h"
+#include "discovery/ignore_list.h"
+#include "discovery/scoring.h"
+#include "executable/executable_record.h"
+#include "executable/file_system.h"
+#include "report/catalogue.h"
+
+namespace pinwright {
+
+// What recognition needs besides the folder: the scan's settings.
+struct RecognitionInput {
+  std::filesystem::path target;                 // the root may be this folder, never above it
+  int threshold = 0;                            // a candidate must score above it
+  const std::vector<Lnk>* shortcuts = nullptr;  // configured entries, or none
+  const IgnoreList* ignore = nullptr;           // the configuration's, when one is loaded
+  std::uint16_t processor_architecture = 0;     // GetNativeSystemInfo's
+  // Every candidate's whole score is wanted (a Debug run, a reporter of
+  // facts), not only as much as the choice needs.
+  bool full_scores = false;
+};
+
+// One executable considered, with the evidence read of it and its points.
+// `complete` says whether its dear evidence (icons, version resource) was
+// read; when not, its score counts the cheap evidence only.
+struct ScoredCandidate {
+  std::filesystem::path path;
+  ScoreEvidence evidence;
+  bool complete = false;
+  ScoreDetails details() const { return score_details(evidence); }
+  int score() const { return total_score(details()); }
+};
+
+// What the candidate walk met, in the order it met it, for the scan to
+// report: a folder it could not read, an executable named like a device,
+// one the configuration ignores, and a candidate (an index into
+// `candidates`).
+struct RecognitionNote {
+  enum class Kind { Unreadable, DeviceName, Ignored, Candidate };
+  Kind kind = Kind::Candidate;
+  std::filesystem::path path;  // the entry; for Unreadable, the folder
+  std::string error;           // for Unreadable
+  std::size_t candidate = 0;   // for Candidate
+};
+
+// The decision for one green folder: its candidates in walk order, the one
+// chosen and its program root; nothing chosen when no candidate scored above
+// the threshold (or there was none).
+struct RecognitionDecision {
+  std::filesystem::path folder;
+  std::vector<ScoredCandidate> candidates;
+  std::vector<RecognitionNote> notes;
+  std::optional<std::size_t> chosen;
+  std::optional<std::filesystem::path> root;
+
+  const ScoredCandidate* best() const { return chosen ? &candidates[*chosen] : nullptr; }
+};
+
+// Scores the executables of the green folder `folder` (two levels deep),
+// chooses the best one above the threshold and climbs to its root. Reads
+// through `fs`, each executable's facts through `records`, and what it
+// learns of folders through `folders`.
+RecognitionDecision recognise_green_folder(const RecognitionInput& input, const std::filesystem::path& folder,
+                                           FileSystem& fs, ExecutableRecords& records, FolderFacts& folders);
+
+// Climbs from the folder of `executable` to the root of its program: through
+// pass-through folders (bin, x64) and into parents that hold root markers,
+// at most three levels, never above `target`.
+std::filesystem::path find_root(const std::filesystem::path& target, const std::filesystem::path& executable,
+                                FolderFacts& folders);
+
+// The values of the Debug line `scan.score_calculation` for `candidate`:
+// its file name, its score and the details of its score.
+struct ScoreLine {
+  std::string file;
+  std::string score;
+  std::string details;
+  std::vector<MessageArg> args() const { return {{"file", file}, {"score", score}, {"details", details}}; }
+};
+ScoreLine score_line(const ScoredCandidate& candidate);
+
+}  // namespace pinwright

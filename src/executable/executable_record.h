@@ -1,0 +1,68 @@
+// One executable's facts, each part read from the file when first asked for
+// and never again, and the records of one run, one per path.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "executable/executable_facts.h"
+#include "executable/file_system.h"
+
+namespace pinwright {
+
+class ExecutableRecord {
+ public:
+  // The record of the executable at `path`, read through `fs`, which must
+  // outlive it.
+  ExecutableRecord(std::filesystem::path path, FileSystem& fs);
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // The facts with at least the named part read. The PE headers are cheap;
+  // the version resource and the icons are the dear reads; the metadata
+  // gives the size (unless already known) and the times.
+  const ExecutableFacts& headers();
+  const ExecutableFacts& version();
+  const ExecutableFacts& icons();
+  const ExecutableFacts& metadata();
+
+  // The file's size as a folder listing gave it, which spares reading the
+  // metadata for it. A size already known is kept.
+  void know_size(std::uint64_t size);
+  std::optional<std::uint64_t> size() const { return facts_.size; }
+
+ private:
+  std::filesystem::path path_;
+  FileSystem* fs_;
+  ExecutableFacts facts_;
+  bool headers_read_ = false;
+  bool version_read_ = false;
+  bool icons_read_ = false;
+  bool metadata_read_ = false;
+};
+
+// The records of one run, keyed by the path exactly as given. While one is
+// alive, it is in force on its thread: whoever reads an executable's facts
+// (scoring, the template variables, the reporters) reads its record.
+class ExecutableRecords {
+ public:
+  explicit ExecutableRecords(FileSystem& fs);
+  ~ExecutableRecords();
+  ExecutableRecords(const ExecutableRecords&) = delete;
+  ExecutableRecords& operator=(const ExecutableRecords&) = delete;
+
+  // The record of `path`, made on first use.
+  ExecutableRecord& of(const std::filesystem::path& path);
+
+  // The records in force on this thread, or nullptr.
+  static ExecutableRecords* current();
+
+ private:
+  FileSystem* fs_;
+  std::unordered_map<std::filesystem::path::string_type, std::unique_ptr<ExecutableRecord>> records_;
+  ExecutableRecords* previous_;
+};
+
+}  // namespace pinwright

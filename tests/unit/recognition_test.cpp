@@ -1,0 +1,229 @@
+// Recognition over trees held in memory: which executable of a green folder
+// is the program, what each candidate scored, where the program's root is,
+// and how little of each executable had to be read to decide.
+#include "discovery/recognition.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "discovery/folder_facts.h"
+#include "executable/memory_file_system.h"
+#include "executable/pe_image.h"
+#include "main/console.h"
+#include "report/catalogue.h"
+
+namespace pinwright {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t kAmd64 = 9;  // PROCESSOR_ARCHITECTURE_AMD64
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// The facts of a typical GUI program: x64, icons, a description, signed.
+ExecutableFacts gui_program() {
+  ExecutableFacts facts;
+  facts.gui = true;
+  facts.machine = kMachineX64;
+  facts.certificate_table = true;
+  facts.icon_count = 2;
+  facts.file_description = "Editor";
+  return facts;
+}
+
+ExecutableFacts console_tool(std::uint16_t machine = kMachineX64) {
+  ExecutableFacts facts;
+  facts.gui = false;
+  facts.machine = machine;
+  return facts;
+}
+
+struct Recognition {
+  InMemoryFileSystem disk;
+  fs::path target = "/Green";
+  int threshold = 119;
+  bool full_scores = true;
+  std::vector<Lnk> shortcuts;
+
+  RecognitionDecision recognise(const fs::path& folder) {
+    ExecutableRecords records(disk);
+    FolderFacts folders(disk);
+    const RecognitionInput input{target, threshold, &shortcuts, nullptr, kAmd64, full_scores};
+    return recognise_green_folder(input, folder, disk, records, folders);
+  }
+};
+
+// The Debug lines of the candidates, as the console prints them.
+std::vector<std::string> score_lines(const RecognitionDecision& decision) {
+  Catalogue::set_locale("en");
+  std::vector<std::string> lines;
+  for (const ScoredCandidate& candidate : decision.candidates) {
+    const ScoreLine line = score_line(candidate);
+    lines.push_back(format_console_line(Level::Debug, Catalogue::text("scan.score_calculation", line.args()), false));
+  }
+  return lines;
+}
+
+TEST(Recognition, ScoreLinesOfRealShapedFolders) {
+  Recognition r;
+  // A console program for x86, named like its folder, with its settings:
+  // too little evidence for a program.
+  r.disk.add_file("/Green/App/app.exe", 200 * 1024, console_tool(kMachineX86));
+  r.disk.add_file("/Green/App/app.ini", 10);
+  const RecognitionDecision app = r.recognise("/Green/App");
+  EXPECT_EQ(
+      score_lines(app),
+      std::vector<std::string>{"  Debug        [Score] app.exe => 10 points (name_parent_match+40, gui_penalty-30)\n"});
+  EXPECT_FALSE(app.chosen);
+  EXPECT_FALSE(app.root);
+
+  // An editor with a helper tool beside it and one in a tools folder.
+  r.disk.add_file("/Green/Editor/editor.exe", 50 * kMiB, gui_program());
+  r.disk.add_file("/Green/Editor/editor.dll", 10);
+  r.disk.add_file("/Green/Editor/tools/helper.exe", 3 * kMiB - 1, console_tool());
+  r.disk.add_file("/Green/Editor/tools/deep/x/too_deep.exe", 10, gui_program());
+  const RecognitionDecision editor = r.recognise("/Green/Editor");
+  EXPECT_EQ(
+      score_lines(editor),
+      (std::vector<std::string>{
+          "  Debug        [Score] editor.exe => 295 points (name_parent_match+40, gui+50, icon+40, description+30, "
+          "arch+45, signature+60, size+30)\n",
+          "  Debug        [Score] helper.exe => 17 points (gui_penalty-30, arch+45, size+2)\n"}));
+  EXPECT_EQ(editor.chosen, 0u);
+  EXPECT_EQ(editor.root, fs::path("/Green/Editor"));
+
+  // A program in a bin folder belongs to the folder above it.
+  r.disk.add_file("/Green/Suite/bin/suite.exe", 2 * kMiB, gui_program());
+  r.disk.add_file("/Green/Suite/bin/suite.dll", 10);
+  const RecognitionDecision suite = r.recognise("/Green/Suite/bin");
+  EXPECT_EQ(score_lines(suite),
+            std::vector<std::string>{"  Debug        [Score] suite.exe => 227 points (gui+50, icon+40, description+30, "
+                                     "arch+45, signature+60, size+2)\n"});
+  EXPECT_EQ(suite.root, fs::path("/Green/Suite"));
+}
+
+TEST(Recognition, DecisionTable) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, ExecutableFacts>> executables;  // under /Green/Tool
+    int threshold;
+    std::optional<std::size_t> chosen;
+  };
+  ExecutableFacts unnamed_gui = gui_program();
+  const std::vector<Case> cases = {
+      {"no executable", {}, 119, std::nullopt},
+      {"the best of two", {{"helper.exe", console_tool()}, {"tool.exe", gui_program()}}, 119, 1},
+      {"equal scores: the first met", {{"a.exe", unnamed_gui}, {"b.exe", unnamed_gui}}, 119, 0},
+      {"a ratio of 1: nothing passes", {{"tool.exe", gui_program()}}, 395, std::nullopt},
+      {"a ratio of 0: a score of 0 never passes", {{"x.exe", {}}}, 0, std::nullopt},
+      {"a ratio of 0: any positive score passes", {{"x.exe", console_tool()}}, 0, 0},
+      {"unreadable headers score nothing", {{"tool.exe", {}}}, 0, 0},  // only the name matches
+  };
+  for (const Case& c : cases) {
+    Recognition r;
+    r.threshold = c.threshold;
+    r.disk.add_folder("/Green/Tool");
+    for (const auto& [name, facts] : c.executables) r.disk.add_file(fs::path("/Green/Tool") / name, 100, facts);
+    EXPECT_EQ(r.recognise("/Green/Tool").chosen, c.chosen) << c.what;
+  }
+}
+
+TEST(Recognition, ConfiguredTargetsAndWhatTheWalkPassesOver) {
+  Recognition r;
+  r.shortcuts.push_back(Lnk{});
+  r.shortcuts.back().exec = "helper.exe";
+  r.disk.add_file("/Green/Tool/tool.exe", 100, gui_program());
+  r.disk.add_file("/Green/Tool/COM1.exe", 100, gui_program());
+  r.disk.add_file("/Green/Tool/helper.exe", 100, console_tool());
+  r.disk.add_folder("/Green/Tool/locked");
+  r.disk.make_unreadable("/Green/Tool/locked");
+  r.disk.add_link("/Green/Tool/broken.exe", "/nowhere.exe");
+  const RecognitionDecision decision = r.recognise("/Green/Tool");
+  using Kind = RecognitionNote::Kind;
+  std::vector<std::pair<Kind, std::string>> notes;
+  for (const RecognitionNote& note : decision.notes) notes.emplace_back(note.kind, note.path.filename().string());
+  EXPECT_EQ(notes, (std::vector<std::pair<Kind, std::string>>{{Kind::Candidate, "tool.exe"},
+                                                              {Kind::DeviceName, "COM1.exe"},
+                                                              {Kind::Candidate, "helper.exe"},
+                                                              {Kind::Unreadable, "locked"}}));
+  EXPECT_EQ(format_score_details(decision.candidates[1].details()), "config_match+100, gui_penalty-30, arch+45");
+  EXPECT_EQ(decision.chosen, 0u);  // 265 against 115
+}
+
+TEST(Recognition, DearEvidenceIsReadOnlyForCandidatesThatCouldWin) {
+  Recognition r;
+  r.full_scores = false;
+  r.disk.add_file("/Green/Tool/tool.exe", 100, gui_program());     // 195 by its cheap evidence
+  r.disk.add_file("/Green/Tool/helper.exe", 100, console_tool());  // 15, at most 85
+  r.disk.add_file("/Green/Tool/other.exe", 100, console_tool());
+  const RecognitionDecision lone = r.recognise("/Green/Tool");
+  EXPECT_EQ(lone.chosen, 0u);
+  EXPECT_EQ(r.disk.dear_reads(), 0u);  // a sole contender already above the threshold
+  EXPECT_FALSE(lone.candidates[0].complete);
+
+  // Two rivals alike by their cheap evidence: both are read, each part once.
+  r.disk.add_file("/Green/Pair/a.exe", 100, gui_program());
+  r.disk.add_file("/Green/Pair/b.exe", 100, gui_program());
+  const RecognitionDecision pair = r.recognise("/Green/Pair");
+  EXPECT_EQ(r.disk.dear_reads(), 4u);
+  EXPECT_EQ(pair.chosen, 0u);
+}
+
+TEST(Recognition, RootClimb) {
+  struct Case {
+    const char* executable;
+    std::vector<const char*> markers;  // files or folders (ending in "/") beside the climb
+    const char* root;
+  };
+  const std::vector<Case> cases = {
+      {"/Green/Tool/app.exe", {}, "/Green/Tool"},
+      {"/Green/Tool/bin/app.exe", {}, "/Green/Tool"},                        // pass-through name
+      {"/Green/Tool/App/app.exe", {"/Green/Tool/core.dll"}, "/Green/Tool"},  // marker file above
+      {"/Green/Tool/App/app.exe", {"/Green/Tool/Data/"}, "/Green/Tool"},     // marker folder above
+      {"/Green/Tool/App/app.exe", {"/Green/Tool/notes.txt"}, "/Green/Tool/App"},
+      {"/Green/bin/app.exe", {}, "/Green/bin"},                    // never onto the target
+      {"/Green/A/bin/x64/bin/win64/app.exe", {}, "/Green/A/bin"},  // at most three levels
+  };
+  for (const Case& c : cases) {
+    InMemoryFileSystem disk;
+    disk.add_file(c.executable, 10);
+    for (const std::string marker : c.markers) {
+      if (marker.back() == '/') {
+        disk.add_folder(marker);
+      } else {
+        disk.add_file(marker, 10);
+      }
+    }
+    FolderFacts folders(disk);
+    EXPECT_EQ(find_root("/Green", c.executable, folders), fs::path(c.root)) << c.executable;
+  }
+}
+
+TEST(Recognition, FolderTestsOnAnInMemoryTree) {
+  InMemoryFileSystem disk;
+  disk.add_file("/Green/Office/Viewer/view.exe", 10);
+  disk.add_file("/Green/Office/Viewer/view.dll", 10);
+  disk.add_file("/Green/Loose/a.exe", 10);
+  disk.add_file("/Green/Loose/a.ico", 10);
+  disk.add_file("/Green/Mixed/a.exe", 10);
+  disk.add_file("/Green/Mixed/b.exe", 10);
+  disk.add_file("/Green/Mixed/Sub/x.exe", 10);
+  disk.add_file("/Green/Mixed/Sub/x.ini", 10);
+  FolderFacts folders(disk);
+  EXPECT_TRUE(folders.holds_program_folders("/Green"));
+  EXPECT_TRUE(folders.holds_program_folders("/Green/Office"));
+  EXPECT_TRUE(folders.is_green("/Green/Office/Viewer"));
+  EXPECT_TRUE(folders.is_single_file("/Green/Loose"));
+  EXPECT_TRUE(folders.is_hybrid("/Green/Mixed"));
+  EXPECT_FALSE(folders.is_hybrid("/Green/Office/Viewer"));
+  // What is learnt of a folder is kept: asking again reads nothing.
+  const std::size_t listings = disk.listings();
+  EXPECT_TRUE(folders.is_green("/Green/Office/Viewer"));
+  EXPECT_TRUE(folders.holds_program_folders("/Green/Office"));
+  EXPECT_EQ(disk.listings(), listings + 1);  // its own folder is listed again, the rest is known
+}
+
+}  // namespace
+}  // namespace pinwright
