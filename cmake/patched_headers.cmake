@@ -1,7 +1,8 @@
 # Copies of third-party header folders with a fix of ours applied. The build
 # compiles against its own copy; the system's files are never changed.
 
-find_program(PINWRIGHT_PATCH_PROGRAM patch NO_CMAKE_FIND_ROOT_PATH)
+# On Windows, Git for Windows brings one.
+find_program(PINWRIGHT_PATCH_PROGRAM patch HINTS "$ENV{ProgramFiles}/Git/usr/bin" NO_CMAKE_FIND_ROOT_PATH)
 
 # Copies the header folder `source` to `destination` and applies
 # `patch_file` (paths relative to the folder, as `patch -p1` takes them) to

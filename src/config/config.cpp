@@ -37,8 +37,9 @@ class NestingScan {
  public:
   explicit NestingScan(std::string_view text) : text_(text) {}
 
-  // The line (from 1) on which a value first sits deeper than `limit`.
-  std::optional<std::size_t> first_line_deeper_than(std::size_t limit) {
+  // Where (a byte offset into the text) a value first sits deeper than
+  // `limit`: at the bracket or equals sign that takes it there.
+  std::optional<std::size_t> first_place_deeper_than(std::size_t limit) {
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
       if (c == '"' || c == '\'') {
@@ -49,26 +50,25 @@ class NestingScan {
         pos_ = std::min(text_.find('\n', pos_), text_.size());
         continue;
       }
-      ++pos_;
+      const std::size_t at = pos_++;
       if (c == '\n') {
-        ++line_;
         // A line break ends a top-level key-value pair; inside an array it
         // is only space.
         if (open_.empty()) expect_key();
       } else if (expecting_key_) {
         if (c == '[' && open_.empty()) {
-          if (header_parts() > limit) return line_;
+          if (header_parts() > limit) return at;
         } else if (c == '.') {
           ++key_parts_;
         } else if (c == '=') {
           value_depth_ = (open_.empty() ? table_depth_ : open_.back().depth) + key_parts_;
-          if (value_depth_ > limit) return line_;
+          if (value_depth_ > limit) return at;
           expecting_key_ = false;
         } else if (c == '}') {
           close();
         }
       } else if (c == '[') {
-        if (++value_depth_ > limit) return line_;
+        if (++value_depth_ > limit) return at;
         open_.push_back({true, value_depth_});
       } else if (c == '{') {
         open_.push_back({false, value_depth_});
@@ -146,20 +146,62 @@ class NestingScan {
         ++i;
       }
     }
-    i = std::min(i, text_.size());
-    line_ += static_cast<std::size_t>(std::count(text_.begin() + pos_, text_.begin() + i, '\n'));
-    pos_ = i;
+    pos_ = std::min(i, text_.size());
   }
 
   std::string_view text_;
   std::size_t pos_ = 0;
-  std::size_t line_ = 1;
   std::vector<Open> open_;
   bool expecting_key_ = true;
   std::size_t key_parts_ = 1;    // of the key being read
   std::size_t table_depth_ = 0;  // the key parts of the last table header
   std::size_t value_depth_ = 0;
 };
+
+// The line and column (from 1, the column in code points, as the TOML reader
+// counts) of the byte at `offset` in `text`.
+ConfigFault place_of(std::string_view text, std::size_t offset, std::string reason) {
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t line_start = before.rfind('\n') + 1;  // 0 on the first line
+  return ConfigFault{static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1,
+                     code_point_count(before.substr(line_start)) + 1, std::move(reason)};
+}
+
+// `fault`, placed in the text as the TOML reader saw it, placed in the
+// file's own text `body` instead. Without escape mode the reader saw every
+// backslash between double quotes twice (double_quoted_backslashes), which
+// moves what follows on the line to the right; lines stay as they are.
+ConfigFault place_in_file(ConfigFault fault, std::string_view body, bool backslashes_doubled) {
+  if (!backslashes_doubled || fault.column == 0) return fault;
+  bool inside_quotes = false;
+  std::size_t pos = 0;
+  for (std::size_t line = 1; pos < body.size() && line < fault.line; ++pos) {
+    if (body[pos] == '"') inside_quotes = !inside_quotes;
+    if (body[pos] == '\n') ++line;
+  }
+  std::size_t seen = 1;  // the column the reader saw for the character at `pos`
+  std::size_t column = 1;
+  for (; pos < body.size() && body[pos] != '\n'; ++pos) {
+    const char c = body[pos];
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // the first byte of a character
+      const std::size_t width = c == '\\' && inside_quotes ? 2 : 1;
+      if (fault.column < seen + width) {
+        fault.column = column;
+        return fault;
+      }
+      seen += width;
+      ++column;
+    }
+    if (c == '"') inside_quotes = !inside_quotes;
+  }
+  // At the end of the line or of the text: as far beyond it as the reader saw.
+  fault.column = column + (fault.column - seen);
+  return fault;
+}
+
+std::string describe(const ConfigFault& fault) {
+  return "line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column) + ": " + fault.reason;
+}
 
 // The tables that start the merge; the others only take part in it.
 bool merge_requested(const ConfigInfo& config) {
@@ -245,16 +287,19 @@ ConfigDecoding decode_config(std::string_view text, const PathExpander& expand) 
   std::string_view body = text;
   if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) body.remove_prefix(kByteOrderMark.size());
   const std::string toml = escape_mode ? std::string(body) : double_quoted_backslashes(body);
-  if (const auto line = NestingScan(toml).first_line_deeper_than(kMaxConfigNesting)) {
-    return {make_error("nesting deeper than " + std::to_string(kMaxConfigNesting) + " levels at line " +
-                       std::to_string(*line)),
-            escape_mode};
+  const auto refused = [&](const ConfigFault& fault) {
+    ConfigFault in_file = place_in_file(fault, body, !escape_mode);
+    return ConfigDecoding{make_error(describe(in_file)), escape_mode, std::move(in_file)};
+  };
+  if (const auto offset = NestingScan(toml).first_place_deeper_than(kMaxConfigNesting)) {
+    return refused(place_of(toml, *offset, "nesting deeper than " + std::to_string(kMaxConfigNesting) + " levels"));
   }
-  Result<ConfigInfo> config = parse_config_toml(toml);
-  if (!config) return {std::move(config), escape_mode};
+  Result<ConfigInfo, ConfigFault> decoded = parse_config_toml(toml);
+  if (!decoded) return refused(decoded.error());
 
-  if (merge_requested(*config)) merge_field_tables(*config);
-  expand_strings(*config, expand);
+  ConfigInfo config = std::move(*decoded);
+  if (merge_requested(config)) merge_field_tables(config);
+  expand_strings(config, expand);
   return {std::move(config), escape_mode};
 }
 

@@ -119,11 +119,27 @@ std::string double_quoted_backslashes(std::string_view text);
 // the stack; real configurations stay within a handful of levels.
 inline constexpr std::size_t kMaxConfigNesting = 100;
 
+// What is wrong with a configuration text, and where: line and column from
+// 1 as an editor counts them in the file, the column in characters (code
+// points). The reason is in the decoder's words, in English: those of the
+// TOML reader for a syntax error, the program's own for nesting too deep, a
+// value of the wrong type or an entry without `exec`.
+struct ConfigFault {
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::string reason;
+
+  bool operator==(const ConfigFault&) const = default;
+};
+
 // The outcome of decoding a configuration file's text. `escape_mode` tells
 // whether the text declared escape mode, also when decoding then failed.
+// `fault` tells where the text is wrong when decoding failed at a place in
+// it; a file that could not be read or is not UTF-8 has none.
 struct ConfigDecoding {
   Result<ConfigInfo> config;
   bool escape_mode = false;
+  std::optional<ConfigFault> fault = std::nullopt;
 };
 
 // Decodes the bytes of a configuration file: checks that they are UTF-8,
@@ -131,7 +147,8 @@ struct ConfigDecoding {
 // deeper than kMaxConfigNesting (naming the line), decodes the TOML,
 // merges the per-program tables into `shortcut` and passes every string
 // value through `expand` once. On failure the Error describes the fault for
-// the developer; no part of the record is returned.
+// the developer, `fault` says where in `text` it lies, and no part of the
+// record is returned.
 ConfigDecoding decode_config(std::string_view text, const PathExpander& expand);
 
 // Reads and decodes the configuration file at `path` (UTF-8), expanding its

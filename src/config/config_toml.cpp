@@ -16,13 +16,16 @@ namespace pinwright {
 
 namespace {
 
-std::string position_of(const toml::node& node) {
-  const toml::source_position begin = node.source().begin;
-  return "line " + std::to_string(begin.line) + ", column " + std::to_string(begin.column);
+// A step of the decoding: done, or the fault that stops it.
+template <typename T>
+using Decoded = Result<T, ConfigFault>;
+
+ConfigFault fault_at(const toml::source_position& place, std::string reason) {
+  return ConfigFault{place.line, place.column, std::move(reason)};
 }
 
-Error type_error(std::string_view what, std::string_view expected, const toml::node& node) {
-  return make_error(std::string(what) + " must be " + std::string(expected) + " (" + position_of(node) + ")");
+ConfigFault type_error(std::string_view what, std::string_view expected, const toml::node& node) {
+  return fault_at(node.source().begin, std::string(what) + " must be " + std::string(expected));
 }
 
 // A 64-bit float as a 32-bit one. Values beyond the float range become
@@ -34,7 +37,7 @@ float to_float(double value) {
   return static_cast<float>(value);
 }
 
-Result<void> read_bool(const toml::table& table, std::string_view key, bool& out) {
+Decoded<void> read_bool(const toml::table& table, std::string_view key, bool& out) {
   const toml::node* node = table.get(key);
   if (node == nullptr) return {};
   const auto* value = node->as_boolean();
@@ -43,14 +46,14 @@ Result<void> read_bool(const toml::table& table, std::string_view key, bool& out
   return {};
 }
 
-Result<void> read_string(const toml::node& node, std::string_view what, std::string& out) {
+Decoded<void> read_string(const toml::node& node, std::string_view what, std::string& out) {
   const auto* value = node.as_string();
   if (value == nullptr) return type_error(what, "a string", node);
   out = value->get();
   return {};
 }
 
-Result<void> read_optional_string(const toml::table& table, std::string_view key, std::optional<std::string>& out) {
+Decoded<void> read_optional_string(const toml::table& table, std::string_view key, std::optional<std::string>& out) {
   const toml::node* node = table.get(key);
   if (node == nullptr) return {};
   std::string text;
@@ -59,7 +62,7 @@ Result<void> read_optional_string(const toml::table& table, std::string_view key
   return {};
 }
 
-Result<void> read_string_list(const toml::table& table, std::string_view key, std::vector<std::string>& out) {
+Decoded<void> read_string_list(const toml::table& table, std::string_view key, std::vector<std::string>& out) {
   const toml::node* node = table.get(key);
   if (node == nullptr) return {};
   const toml::array* array = node->as_array();
@@ -72,7 +75,7 @@ Result<void> read_string_list(const toml::table& table, std::string_view key, st
   return {};
 }
 
-Result<void> read_ratio(const toml::table& table, std::optional<float>& out) {
+Decoded<void> read_ratio(const toml::table& table, std::optional<float>& out) {
   const toml::node* node = table.get("score_ratio");
   if (node == nullptr) return {};
   if (const auto* number = node->as_floating_point()) {
@@ -85,7 +88,7 @@ Result<void> read_ratio(const toml::table& table, std::optional<float>& out) {
   return {};
 }
 
-Result<void> read_field_table(const toml::table& table, std::string_view key, FieldTable& out) {
+Decoded<void> read_field_table(const toml::table& table, std::string_view key, FieldTable& out) {
   const toml::node* node = table.get(key);
   if (node == nullptr) return {};
   const toml::table* fields = node->as_table();
@@ -98,7 +101,7 @@ Result<void> read_field_table(const toml::table& table, std::string_view key, Fi
   return {};
 }
 
-Result<void> read_template(const toml::table& table, Template& out) {
+Decoded<void> read_template(const toml::table& table, Template& out) {
   const toml::node* node = table.get("template");
   if (node == nullptr) return {};
   const toml::table* fields = node->as_table();
@@ -115,11 +118,11 @@ Result<void> read_template(const toml::table& table, Template& out) {
 }
 
 // An entry written as a table, or as an array of strings in field order.
-Result<Lnk> read_lnk(const toml::node& node) {
+Decoded<Lnk> read_lnk(const toml::node& node) {
   Lnk lnk;
   if (const toml::table* table = node.as_table()) {
     const toml::node* exec = table->get("exec");
-    if (exec == nullptr) return make_error("shortcut entry without exec (" + position_of(node) + ")");
+    if (exec == nullptr) return fault_at(node.source().begin, "shortcut entry without exec");
     if (auto read = read_string(*exec, "exec", lnk.exec); !read) return read.error();
     for (const LnkField& field : kLnkFields) {
       if (auto read = read_optional_string(*table, field.key, lnk.*field.entry); !read) return read.error();
@@ -127,7 +130,7 @@ Result<Lnk> read_lnk(const toml::node& node) {
     return lnk;
   }
   if (const toml::array* array = node.as_array()) {
-    if (array->empty()) return make_error("shortcut entry without exec (" + position_of(node) + ")");
+    if (array->empty()) return fault_at(node.source().begin, "shortcut entry without exec");
     if (auto read = read_string(*array->get(0), "exec", lnk.exec); !read) return read.error();
     // `exec` comes first, then the fields in their declared order; elements
     // after the last field are ignored whatever their type.
@@ -141,22 +144,22 @@ Result<Lnk> read_lnk(const toml::node& node) {
   return type_error("shortcut entry", "a table or an array of strings", node);
 }
 
-Result<void> read_shortcuts(const toml::table& table, std::vector<Lnk>& out) {
+Decoded<void> read_shortcuts(const toml::table& table, std::vector<Lnk>& out) {
   const toml::node* node = table.get("shortcut");
   if (node == nullptr) return {};
   const toml::array* array = node->as_array();
   if (array == nullptr) return type_error("shortcut", "an array", *node);
   for (const toml::node& item : *array) {
-    Result<Lnk> lnk = read_lnk(item);
+    Decoded<Lnk> lnk = read_lnk(item);
     if (!lnk) return lnk.error();
     out.push_back(std::move(*lnk));
   }
   return {};
 }
 
-Result<ConfigInfo> decode_table(const toml::table& table) {
+Decoded<ConfigInfo> decode_table(const toml::table& table) {
   ConfigInfo config;
-  Result<void> steps[] = {
+  Decoded<void> steps[] = {
       read_template(table, config.template_),
       read_bool(table, "enable_escape", config.enable_escape),
       read_bool(table, "use_filename", config.use_filename),
@@ -168,7 +171,7 @@ Result<ConfigInfo> decode_table(const toml::table& table) {
       read_string_list(table, "scripts", config.scripts),
       read_shortcuts(table, config.shortcut),
   };
-  for (const Result<void>& step : steps) {
+  for (const Decoded<void>& step : steps) {
     if (!step) return step.error();
   }
   for (const LnkField& field : kLnkFields) {
@@ -179,14 +182,9 @@ Result<ConfigInfo> decode_table(const toml::table& table) {
 
 }  // namespace
 
-Result<ConfigInfo> parse_config_toml(std::string_view text) {
+Result<ConfigInfo, ConfigFault> parse_config_toml(std::string_view text) {
   toml::parse_result parsed = toml::parse(text);
-  if (!parsed) {
-    const toml::parse_error& error = parsed.error();
-    const toml::source_position begin = error.source().begin;
-    return make_error("TOML syntax error at line " + std::to_string(begin.line) + ", column " +
-                      std::to_string(begin.column) + ": " + std::string(error.description()));
-  }
+  if (!parsed) return fault_at(parsed.error().source().begin, std::string(parsed.error().description()));
   return decode_table(parsed.table());
 }
 

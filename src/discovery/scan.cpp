@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr float kDefaultScoreRatio = 0.3f;
 
-void debug(std::string_view key, const fs::path& path) {
+void debug(MessageKey key, const fs::path& path) {
   if (debug_enabled()) report_debug(key, {{"path", path_text(path)}});
 }
 
@@ -148,7 +148,7 @@ class Scanner {
   }
 
   // The Info line `key` for a folder of `kind` (not in list mode).
-  void classified(std::string_view key, const fs::path& folder, FolderKind kind) const {
+  void classified(MessageKey key, const fs::path& folder, FolderKind kind) const {
     reporter().folder_classified(folder, kind);
     if (!scan_.switches.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "main/runs.h"
 #include "report/reporter.h"
 
@@ -8,6 +10,14 @@ Result<ConfigInfo> load_config_for_run(const std::string& path) {
   if (loaded.escape_mode) report_debug("config.enable_escape");
   if (!loaded.config) {
     report(Level::Error, "config.parse_failed");
+    // Where the file is wrong, so that the user can find it; the reason
+    // comes from the decoder and is in English.
+    if (const auto& fault = loaded.fault) {
+      report(Level::Error, "config.fault_at",
+             {{"line", std::to_string(fault->line)},
+              {"column", std::to_string(fault->column)},
+              {"reason", fault->reason}});
+    }
     return make_error("Configuration file parsing failed");
   }
   return std::move(loaded.config);

@@ -10,7 +10,7 @@ namespace pinwright {
 namespace {
 
 struct LevelStyle {
-  std::string_view label_key;
+  MessageKey label_key;
   std::string_view colour_code;
 };
 
@@ -58,7 +58,7 @@ void ConsoleReporter::print(Level level, std::string_view text) {
   write_(StdStream::Out, format_console_line(level, text, *colour_));
 }
 
-void ConsoleReporter::message(Level level, std::string_view key, const std::vector<MessageArg>& args) {
+void ConsoleReporter::message(Level level, MessageKey key, const std::vector<MessageArg>& args) {
   print(level, Catalogue::text(key, args));
 }
 

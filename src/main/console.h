@@ -40,7 +40,7 @@ class ConsoleReporter final : public Reporter {
   // Prints one labelled line of the finished `text`.
   void print(Level level, std::string_view text);
 
-  void message(Level level, std::string_view key, const std::vector<MessageArg>& args) override;
+  void message(Level level, MessageKey key, const std::vector<MessageArg>& args) override;
   void listed_program(std::string_view path) override;
   void file_manager_hint() override;
   void run_failed(std::string_view error) override;

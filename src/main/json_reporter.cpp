@@ -81,11 +81,11 @@ JsonReporter::JsonReporter(Write write, std::string_view program_version)
 
 JsonReporter::~JsonReporter() = default;
 
-void JsonReporter::message(Level level, std::string_view key, const std::vector<MessageArg>& args) {
+void JsonReporter::message(Level level, MessageKey key, const std::vector<MessageArg>& args) {
   Json values = Json::object();
   for (const auto& [name, value] : args) values[std::string(name)] = std::string(value);
   document_->messages.push_back(Json{{"level", level_name(level)},
-                                     {"key", std::string(key)},
+                                     {"key", std::string(key.name())},
                                      {"values", std::move(values)},
                                      {"text", Catalogue::text(key, args)}});
 }

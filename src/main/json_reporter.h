@@ -27,7 +27,7 @@ class JsonReporter final : public Reporter {
   JsonReporter(const JsonReporter&) = delete;
   JsonReporter& operator=(const JsonReporter&) = delete;
 
-  void message(Level level, std::string_view key, const std::vector<MessageArg>& args) override;
+  void message(Level level, MessageKey key, const std::vector<MessageArg>& args) override;
   void listed_program(std::string_view path) override;
   void file_manager_hint() override;
   void run_failed(std::string_view error) override;

@@ -54,6 +54,21 @@ std::string_view kind_colour(FolderKind kind) {
   return "";
 }
 
+// The word the tree gives a kind of folder.
+MessageKey kind_word(FolderKind kind) {
+  switch (kind) {
+    case FolderKind::Category:
+      return "tree.kind.category";
+    case FolderKind::Green:
+      return "tree.kind.green";
+    case FolderKind::Hybrid:
+      return "tree.kind.hybrid";
+    case FolderKind::SingleFile:
+      return "tree.kind.single_file";
+  }
+  return "tree.kind.green";
+}
+
 // One key for every spelling of a path (see PathIdentity).
 std::u16string key_of(const fs::path& path) { return PathIdentity(path).key(); }
 
@@ -135,7 +150,7 @@ TreeReporter::TreeReporter(Write out, Write err, ColourDecision colour, std::opt
 
 TreeReporter::~TreeReporter() = default;
 
-void TreeReporter::message(Level level, std::string_view key, const std::vector<MessageArg>& args) {
+void TreeReporter::message(Level level, MessageKey key, const std::vector<MessageArg>& args) {
   // A name in a message is shown as visibly as in the tree.
   if (level == Level::Warning || level == Level::Error) {
     tree_->messages.emplace_back(level, visible_name(Catalogue::text(key, args)));
@@ -184,7 +199,7 @@ namespace {
 template <typename Node>
 void describe(const Node& node, std::vector<Segment>& segments) {
   if (node.kind) {
-    const std::string kind = Catalogue::text("tree.kind." + std::string(folder_kind_name(*node.kind)));
+    const std::string kind = Catalogue::text(kind_word(*node.kind));
     segments.push_back({"  [" + kind + "]", kind_colour(*node.kind)});
   }
   if (node.scores) {

@@ -1,7 +1,6 @@
 #include "report/catalogue.h"
 
 #include <algorithm>
-#include <map>
 
 #include "report/catalogue_data.h"
 
@@ -9,38 +8,23 @@ namespace pinwright {
 
 namespace {
 
-using MessageMap = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
-
-const MessageMap& messages() {
-  static const MessageMap map = [] {
-    MessageMap built;
-    for (const auto& locale : catalogue_data()) {
-      auto& texts = built[std::string(locale.locale)];
-      for (const auto& [key, text] : locale.messages) texts.emplace(key, text);
-    }
-    return built;
-  }();
-  return map;
-}
-
 std::string& current_locale() {
   static std::string locale = "en";
   return locale;
 }
 
-std::optional<std::string_view> find(std::string_view locale, std::string_view key) {
-  const auto texts = messages().find(locale);
-  if (texts == messages().end()) return std::nullopt;
-  const auto text = texts->second.find(key);
-  if (text == texts->second.end()) return std::nullopt;
-  return text->second;
+std::optional<std::string_view> find(std::string_view locale, MessageKey key) {
+  for (const CatalogueLocale& texts : catalogue_data()) {
+    if (texts.locale == locale) return texts.texts[key.index()];
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 void Catalogue::set_locale(std::string_view locale) { current_locale() = locale; }
 
-std::optional<std::string_view> Catalogue::lookup(std::string_view locale, std::string_view key) {
+std::optional<std::string_view> Catalogue::lookup(std::string_view locale, MessageKey key) {
   if (auto text = find(locale, key)) return text;
   // Walk up the locale's parents: "zh-Hant-TW" -> "zh-Hant" -> "zh". A
   // trailing private-use "-x" marker is dropped along the way.
@@ -55,9 +39,9 @@ std::optional<std::string_view> Catalogue::lookup(std::string_view locale, std::
   }
 }
 
-std::string Catalogue::text(std::string_view key, const std::vector<MessageArg>& args) {
+std::string Catalogue::text(MessageKey key, const std::vector<MessageArg>& args) {
   const auto text = lookup(current_locale(), key);
-  return fill_placeholders(text ? *text : key, args);
+  return fill_placeholders(text ? *text : key.name(), args);
 }
 
 std::string fill_placeholders(std::string_view text, const std::vector<MessageArg>& args) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "report/message_key.h"
+
 namespace pinwright {
 
 // A placeholder name and the text that replaces %{name}.
@@ -21,11 +23,12 @@ class Catalogue {
 
   // The text of `key` for `locale`, trying the locale's parents ("zh-CN",
   // then "zh") but never falling back to English.
-  static std::optional<std::string_view> lookup(std::string_view locale, std::string_view key);
+  static std::optional<std::string_view> lookup(std::string_view locale, MessageKey key);
 
-  // The text of `key` in the current locale, or `key` itself when there is
-  // none, with each %{name} placeholder that `args` names filled in verbatim.
-  static std::string text(std::string_view key, const std::vector<MessageArg>& args = {});
+  // The text of `key` in the current locale, or the key's name itself when
+  // the locale has no texts, with each %{name} placeholder that `args` names
+  // filled in verbatim.
+  static std::string text(MessageKey key, const std::vector<MessageArg>& args = {});
 };
 
 // Fills %{name} placeholders of `text` from `args`. Placeholders without a

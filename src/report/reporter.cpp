@@ -6,7 +6,7 @@ namespace {
 
 class SilentReporter final : public Reporter {
  public:
-  void message(Level, std::string_view, const std::vector<MessageArg>&) override {}
+  void message(Level, MessageKey, const std::vector<MessageArg>&) override {}
   void listed_program(std::string_view) override {}
   void file_manager_hint() override {}
   void run_failed(std::string_view) override {}
@@ -24,11 +24,11 @@ void set_reporter(Reporter& chosen) { g_reporter = &chosen; }
 bool debug_enabled() { return g_debug; }
 void enable_debug() { g_debug = true; }
 
-void report(Level level, std::string_view key, std::initializer_list<MessageArg> args) {
+void report(Level level, MessageKey key, std::initializer_list<MessageArg> args) {
   g_reporter->message(level, key, args);
 }
 
-void report_debug(std::string_view key, std::initializer_list<MessageArg> args) {
+void report_debug(MessageKey key, std::initializer_list<MessageArg> args) {
   if (g_debug) g_reporter->message(Level::Debug, key, args);
 }
 

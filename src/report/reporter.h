@@ -20,7 +20,7 @@ class Reporter {
   virtual ~Reporter() = default;
 
   // The catalogue message `key` at `level`, its placeholders given by `args`.
-  virtual void message(Level level, std::string_view key, const std::vector<MessageArg>& args) = 0;
+  virtual void message(Level level, MessageKey key, const std::vector<MessageArg>& args) = 0;
 
   // A program that list mode found, by its path.
   virtual void listed_program(std::string_view path) = 0;
@@ -66,10 +66,10 @@ bool debug_enabled();
 void enable_debug();
 
 // Reports the catalogue message `key` with `args` at `level`.
-void report(Level level, std::string_view key, std::initializer_list<MessageArg> args = {});
+void report(Level level, MessageKey key, std::initializer_list<MessageArg> args = {});
 
 // The same at Debug level, only when the debug switch is on: otherwise no
 // text is looked up or built.
-void report_debug(std::string_view key, std::initializer_list<MessageArg> args = {});
+void report_debug(MessageKey key, std::initializer_list<MessageArg> args = {});
 
 }  // namespace pinwright

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr int kLastNumber = 999;
 
 // Reports the warning `key` and returns its text as the error.
-Error warn(std::string_view key, std::initializer_list<MessageArg> args) {
+Error warn(MessageKey key, std::initializer_list<MessageArg> args) {
   report(Level::Warning, key, args);
   return make_error(Catalogue::text(key, args));
 }
@@ -83,7 +83,7 @@ std::optional<ShortcutIcon> configured_icon(const std::string& spec, const fs::p
 // catalogue key of a dry run's line for it.
 struct ActionNames {
   std::string_view word;
-  std::string_view plan_key;
+  MessageKey plan_key;
 };
 
 ActionNames names_of(ShortcutAction action) {

@@ -532,26 +532,30 @@ def test_a_nul_in_a_path_never_names_another_file(pinwright, tree):
 
 
 @pytest.mark.parametrize(
-    "content",
+    "content,where",
     [
-        b"name = { \"a.exe\" = \"caf\xe9\" }\n",  # not UTF-8
-        b"[[shortcut]\n",  # not TOML
-        b"use_filename = \"yes\"\n",  # a wrong type
-        b"score_ratio = \"high\"\n",
-        b"[[shortcut]]\nname = \"no exec\"\n",  # an entry without exec
-        b"shortcut = [[]]\n",
+        (b"name = { \"a.exe\" = \"caf\xe9\" }\n", None),  # not UTF-8: no place to name
+        (b"[[shortcut]\n", "Line 1, column 12: Error while parsing table header: expected ']', saw '\\n'"),
+        # The column in the file, where the reader saw each backslash twice.
+        (b"icon = \"D:\\Icons\\a.ico\" x\n",
+         "Line 1, column 25: Error while parsing key-value pair: expected a comment or whitespace, saw 'x'"),
+        (b"use_filename = \"yes\"\n", "Line 1, column 16: use_filename must be a boolean"),  # a wrong type
+        (b"score_ratio = \"high\"\n", "Line 1, column 15: score_ratio must be a number"),
+        (b"[[shortcut]]\nname = \"no exec\"\n", "Line 1, column 1: shortcut entry without exec"),
+        (b"shortcut = [[]]\n", "Line 1, column 13: shortcut entry without exec"),
         # a key so deep that reading it would exhaust the stack
-        pytest.param(b"a" + b".a" * 33000 + b" = 1\n", id="deep-dotted-key"),
+        pytest.param(b"a" + b".a" * 33000 + b" = 1\n", "Line 1, column 66003: nesting deeper than 100 levels",
+                     id="deep-dotted-key"),
     ],
 )
-def test_configuration_that_cannot_be_loaded(pinwright, tree, content):
+def test_configuration_that_cannot_be_loaded(pinwright, tree, content, where):
     tree.exe("a/app.exe")
     config = tree.root / "cfg.toml"
     config.write_bytes(content)
     run = pinwright("--config", winpath(config))
     assert (run.returncode, run.stdout, run.stderr) == (
         1,
-        line("error", "Configuration file parsing failed"),
+        line("error", "Configuration file parsing failed") + (line("error", where) if where else ""),
         "Error: Configuration file parsing failed\n",
     )
     assert shortcuts_in(tree.root) == []

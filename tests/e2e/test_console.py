@@ -16,6 +16,14 @@ PARSE_FAILED = {
     "zh-TW": "設定檔解析失敗",
 }
 ERROR_LABEL = {"en": "Err    ", "zh-CN": "错误", "zh-TW": "錯誤"}
+# The broken configuration lacks a bracket: after the failure line comes
+# where, with the TOML reader's reason, which is English in every language.
+REASON = "Error while parsing table header: expected ']', saw '\\n'"
+WHERE = {
+    "en": f"Line 1, column 12: {REASON}",
+    "zh-CN": f"第 1 行，第 12 列: {REASON}",
+    "zh-TW": f"第 1 行，第 12 欄: {REASON}",
+}
 
 
 @pytest.fixture
@@ -29,7 +37,10 @@ def broken_config(tmp_path):
 def test_error_line_and_exit_code(pinwright, broken_config, locale):
     run = pinwright("--config", broken_config, locale=locale)
     assert run.returncode == 1
-    assert run.stdout == f"  {ERROR_LABEL[locale]}      {PARSE_FAILED[locale]}\n"
+    assert run.stdout == (
+        f"  {ERROR_LABEL[locale]}      {PARSE_FAILED[locale]}\n"
+        f"  {ERROR_LABEL[locale]}      {WHERE[locale]}\n"
+    )
     # The final line is English whatever the language of the console lines.
     assert run.stderr == "Error: Configuration file parsing failed\n"
 
@@ -38,11 +49,15 @@ def test_other_languages_are_english(pinwright, broken_config):
     for locale in ("zh-HK", "zh-SG", "fr-FR"):
         assert pinwright("--config", broken_config, locale=locale).stdout == (
             "  Err          Configuration file parsing failed\n"
+            f"  Err          {WHERE['en']}\n"
         )
 
 
-COLOURED = f"  {ESC}[31mErr    {ESC}[0m      Configuration file parsing failed\n"
-PLAIN = "  Err          Configuration file parsing failed\n"
+COLOURED = (
+    f"  {ESC}[31mErr    {ESC}[0m      Configuration file parsing failed\n"
+    f"  {ESC}[31mErr    {ESC}[0m      {WHERE['en']}\n"
+)
+PLAIN = f"  Err          Configuration file parsing failed\n  Err          {WHERE['en']}\n"
 
 
 @pytest.mark.parametrize(
@@ -91,7 +106,9 @@ def test_debug_lines_only_with_the_switch(pinwright, tmp_path):
 def run_in_console(wine_env_extra, args, locale="en"):
     """Runs pinwright.exe on a terminal (script(1) provides one), so that Wine
     gives it a real console: the lines go through the console, not a pipe."""
-    command = shlex.join(["wine", str(EXE), *args])
+    # A terminal wide enough for every line: the console wraps a longer one
+    # with control sequences of its own.
+    command = "stty cols 200 && " + shlex.join(["wine", str(EXE), *args])
     with tempfile.TemporaryFile() as out:
         process = subprocess.Popen(
             ["script", "-q", "-e", "-c", command, "/dev/null"],
@@ -109,8 +126,8 @@ def run_in_console(wine_env_extra, args, locale="en"):
 @pytest.mark.parametrize(
     "locale,env,expected",
     [
-        ("zh-CN", {}, f"  {ESC}[31m错误{ESC}[0m      配置文件解析失败\n"),
-        ("zh-TW", {"CLICOLOR": "0"}, "  錯誤      設定檔解析失敗\n"),
+        ("zh-CN", {}, f"  {ESC}[31m错误{ESC}[0m      配置文件解析失败\n  {ESC}[31m错误{ESC}[0m      {WHERE['zh-CN']}\n"),
+        ("zh-TW", {"CLICOLOR": "0"}, f"  錯誤      設定檔解析失敗\n  錯誤      {WHERE['zh-TW']}\n"),
         ("en", {}, COLOURED),
     ],
 )

@@ -319,7 +319,8 @@ def test_broken_configuration_stops_the_scan(pinwright, tree):
     run = pinwright(tree.win("App"), "--list", "--config", winpath(config))
     assert (run.returncode, run.stdout, run.stderr) == (
         1,
-        line("error", "Configuration file parsing failed"),
+        line("error", "Configuration file parsing failed")
+        + line("error", "Line 1, column 15: score_ratio must be a number"),
         "Error: Configuration file parsing failed\n",
     )
 

@@ -152,7 +152,9 @@ def test_the_configuration_run_and_failed_runs(pinwright, tree):
     doc = json_output(failed)
     assert failed.returncode == 1 and failed.stderr == ""
     assert doc["outcome"]["error"] == "Configuration file parsing failed"
-    assert [m["key"] for m in doc["messages"]] == ["config.parse_failed"]
+    assert [m["key"] for m in doc["messages"]] == ["config.parse_failed", "config.fault_at"]
+    assert doc["messages"][1]["values"] == {
+        "line": "1", "column": "12", "reason": "Error while parsing table header: expected ']', saw '\\n'"}
 
 
 @pytest.mark.parametrize("args,message", [

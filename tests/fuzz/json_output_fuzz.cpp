@@ -102,8 +102,6 @@ void report(Events& events, JsonReporter& json, Expected& expected) {
   static constexpr std::string_view kModes[] = {"discovery", "configuration", "remove"};
   static constexpr std::string_view kActions[] = {"created",   "numbered",   "updated",
                                                   "unchanged", "taken_over", "failed"};
-  static constexpr std::string_view kKeys[] = {"shortcut.create_success", "process.start_failed", "run.items_failed",
-                                               "file.not_found", ""};
   // Placeholder and score component names are the program's own words.
   static constexpr std::string_view kNames[] = {"name", "path", "error", "gui", "icon"};
   const auto name = [&] { return std::string(kNames[events.byte() % std::size(kNames)]); };
@@ -184,9 +182,8 @@ void report(Events& events, JsonReporter& json, Expected& expected) {
     }
     case 8:
     case 9: {
-      // A catalogue key, or any text as a key.
-      const std::uint8_t choice = events.byte();
-      const std::string key = choice < 200 ? std::string(kKeys[choice % std::size(kKeys)]) : events.text();
+      // Any message of the catalogue.
+      const MessageKey key = *MessageKey::find(kMessageKeyNames[events.byte() % kMessageKeyNames.size()]);
       std::vector<std::pair<std::string, std::string>> values;
       for (int n = events.byte() % 4; n > 0; --n) {
         std::string placeholder = name();

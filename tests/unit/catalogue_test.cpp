@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "report/catalogue_data.h"
 
@@ -31,13 +32,10 @@ std::multiset<std::string_view> placeholders(std::string_view text) {
 // the catalogue: not empty, not the English text left untranslated, and with
 // the same placeholders as the English one.
 TEST_F(CatalogueTest, EveryLocaleHasItsOwnTextForEveryMessage) {
-  std::set<std::string_view> keys;
-  for (const auto& locale : catalogue_data()) {
-    for (const auto& [key, text] : locale.messages) keys.insert(key);
-  }
-  ASSERT_FALSE(keys.empty());
-  for (const std::string_view key : keys) {
-    SCOPED_TRACE(key);
+  ASSERT_FALSE(kMessageKeyNames.empty());
+  for (const std::string_view name : kMessageKeyNames) {
+    SCOPED_TRACE(name);
+    const MessageKey key = *MessageKey::find(name);
     const auto english = Catalogue::lookup("en", key);
     ASSERT_TRUE(english);
     EXPECT_FALSE(english->empty());
@@ -56,14 +54,11 @@ TEST_F(CatalogueTest, EveryLocaleHasItsOwnTextForEveryMessage) {
 // No language is another one's file copied under a new name (Traditional
 // Chinese shares a few texts with Simplified, but not all).
 TEST_F(CatalogueTest, NoTwoLocalesShareAllTheirTexts) {
-  const auto& data = catalogue_data();
+  const auto data = catalogue_data();
+  ASSERT_EQ(data.size(), 3U);
   for (std::size_t i = 0; i < data.size(); ++i) {
     for (std::size_t j = i + 1; j < data.size(); ++j) {
-      const auto differs = [&](const auto& entry) {
-        return Catalogue::lookup(data[j].locale, entry.first) != entry.second;
-      };
-      EXPECT_TRUE(std::any_of(data[i].messages.begin(), data[i].messages.end(), differs))
-          << data[i].locale << " and " << data[j].locale;
+      EXPECT_NE(data[i].texts, data[j].texts) << data[i].locale << " and " << data[j].locale;
     }
   }
 }
@@ -82,7 +77,6 @@ TEST_F(CatalogueTest, LookupWalksUpTheLocaleButNeverFallsBackToEnglish) {
   EXPECT_EQ(*Catalogue::lookup("en-x-x-US", "directory.green"), "[Green] %{path}");
   EXPECT_FALSE(Catalogue::lookup("zh-HK", "directory.green"));
   EXPECT_FALSE(Catalogue::lookup("fr", "directory.green"));
-  EXPECT_FALSE(Catalogue::lookup("en", "no.such_key"));
 }
 
 TEST_F(CatalogueTest, TextFillsPlaceholdersInTheCurrentLocale) {
@@ -92,8 +86,24 @@ TEST_F(CatalogueTest, TextFillsPlaceholdersInTheCurrentLocale) {
   EXPECT_EQ(Catalogue::text("directory.green", {{"path", "x"}}), "directory.green");
 }
 
-TEST_F(CatalogueTest, MissingKeyIsShownAsItself) {
-  EXPECT_EQ(Catalogue::text("no.such_key", {{"path", "x"}}), "no.such_key");
+// A key written in the code is checked by the compiler (see
+// tests/compile/message_key.cpp); one known only at run time goes through
+// find, which knows every key of the catalogue and nothing else.
+TEST(MessageKey, FindKnowsExactlyTheCatalogueKeys) {
+  for (std::size_t i = 0; i < kMessageKeyNames.size(); ++i) {
+    const auto key = MessageKey::find(kMessageKeyNames[i]);
+    ASSERT_TRUE(key) << kMessageKeyNames[i];
+    EXPECT_EQ(key->name(), kMessageKeyNames[i]);
+    EXPECT_EQ(key->index(), i);
+  }
+  for (const std::string_view name :
+       {"", "scan", "scan.", "scan.prune ", "Scan.prune", "scan.prune.x", "no.such_key"}) {
+    EXPECT_FALSE(MessageKey::find(name)) << name;
+  }
+  constexpr MessageKey prune = "scan.prune";
+  static_assert(prune.name() == "scan.prune");
+  EXPECT_EQ(MessageKey::find("scan.prune"), prune);
+  EXPECT_EQ(Catalogue::text(prune, {{"path", "x"}}), "[Pruning] x");
 }
 
 TEST(FillPlaceholders, Cases) {

@@ -20,6 +20,10 @@ void PrintTo(const Lnk& lnk, std::ostream* out) {
   *out << "}";
 }
 
+void PrintTo(const ConfigFault& fault, std::ostream* out) {
+  *out << "line " << fault.line << ", column " << fault.column << ": " << testing::PrintToString(fault.reason);
+}
+
 namespace {
 
 std::string unchanged(std::string_view text) { return std::string(text); }
@@ -238,7 +242,8 @@ TEST(ConfigDecode, NonAsciiCharactersOutsideStringsAreSyntaxErrors) {
                                     "[a." + character + "]", "[" + character + "]"}) {
       const ConfigDecoding decoded = decode(text);
       ASSERT_FALSE(decoded.config.ok()) << text;
-      EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
+      ASSERT_TRUE(decoded.fault) << text;
+      EXPECT_TRUE(decoded.fault->reason.starts_with("Error while parsing")) << decoded.fault->reason;
     }
     EXPECT_EQ(load("[template]\ncomment = \"" + character + "\"").template_.comment, character);
   }
@@ -253,7 +258,8 @@ TEST(ConfigDecode, KeysAndValuesThatCannotStartSoAreSyntaxErrors) {
         "0 =1666-03-b2 2 6", "b0 = 6666-03-b= 4\n", "0F=6666-03-30T)\\:n$e", "a = 1979-05-27Tx\n"}) {
     const ConfigDecoding decoded = decode(text);
     ASSERT_FALSE(decoded.config.ok()) << text;
-    EXPECT_TRUE(decoded.config.error().message.starts_with("TOML syntax error")) << decoded.config.error().message;
+    ASSERT_TRUE(decoded.fault) << text;
+    EXPECT_TRUE(decoded.fault->reason.starts_with("Error while parsing")) << decoded.fault->reason;
   }
 }
 
@@ -314,10 +320,57 @@ TEST(ConfigNesting, DeeperThanTheLimitIsRefusedWithItsLine) {
       EXPECT_TRUE(decoded.config.ok()) << shown << "\n" << (decoded.config ? "" : decoded.config.error().message);
     } else {
       ASSERT_FALSE(decoded.config.ok()) << shown;
-      EXPECT_EQ(decoded.config.error().message, "nesting deeper than 100 levels at line " + std::to_string(c.line))
-          << shown;
+      ASSERT_TRUE(decoded.fault) << shown;
+      EXPECT_EQ(decoded.fault->line, c.line) << shown;
+      EXPECT_EQ(decoded.fault->reason, "nesting deeper than 100 levels") << shown;
     }
   }
+}
+
+// A failure says where the file is wrong, as an editor counts lines and
+// characters in the file itself: the TOML reader saw the text without its
+// byte-order mark and, outside escape mode, with every backslash between
+// double quotes doubled, and its columns are mapped back. The reason is the
+// reader's own for a syntax error and the program's for the rest.
+TEST(ConfigDecode, AFaultSaysWhereTheFileIsWrong) {
+  const std::string syntax = "Error while parsing key-value pair: expected a comment or whitespace, saw 'x'";
+  struct Case {
+    std::string text;
+    ConfigFault fault;
+  };
+  const Case cases[] = {
+      {"[[shortcut]\n", {1, 12, "Error while parsing table header: expected ']', saw '\\n'"}},
+      {"\xEF\xBB\xBF[[shortcut]\n", {1, 12, "Error while parsing table header: expected ']', saw '\\n'"}},
+      {"a = 1\nb = \n", {2, 5, "Error while parsing key-value pair: expected value, saw '\\n'"}},
+      {"a = 1\r\nb = \r\n", {2, 5, "Error while parsing key-value pair: expected value, saw '\\r'"}},
+      // Columns count characters, not bytes.
+      {"name = \"\xE6\x97\xA5\xE6\x9C\xAC\" x\n", {1, 13, syntax}},
+      // Single backslashes, which the reader saw doubled.
+      {"icon = \"D:\\Icons\\a.ico\" x\n", {1, 25, syntax}},
+      {"a = \"\\\\\" x", {1, 10, syntax}},
+      {"s = 'C:\\x'\nicon = \"D:\\Icons\\a.ico\" x\n", {2, 25, syntax}},
+      {"a = \"x\\", {1, 8, "Error while parsing string: encountered end-of-file"}},
+      // In escape mode the reader sees the file as it is.
+      {"enable_escape = true\ns = \"C:\\\\x\" x\n", {2, 13, syntax}},
+      {"use_filename = \"yes\"\n", {1, 16, "use_filename must be a boolean"}},
+      {"x = 1\nscore_ratio = 'high'\n", {2, 15, "score_ratio must be a number"}},
+      {"[[shortcut]]\nname = \"x\"\n", {1, 1, "shortcut entry without exec"}},
+      {"shortcut = [[]]\n", {1, 13, "shortcut entry without exec"}},
+      {"[icon]\n'C:\\a.exe' = 1\n[template]\ndest = [\"D:\\x\"]\n", {4, 8, "dest must be a string"}},
+      // Nesting is refused where it passes the limit: at the equals sign of
+      // a key with too many parts, at the bracket of an array too deep.
+      {dotted(101) + " = 1\n", {1, 203, "nesting deeper than 100 levels"}},
+      {"x = 1\n[" + dotted(101) + "]\n", {2, 1, "nesting deeper than 100 levels"}},
+      {"a = [\"C:\\x\", " + repeated("[", 99) + repeated("]", 100), {1, 112, "nesting deeper than 100 levels"}},
+  };
+  for (const Case& c : cases) {
+    const ConfigDecoding decoded = decode(c.text);
+    ASSERT_FALSE(decoded.config.ok()) << c.text;
+    ASSERT_TRUE(decoded.fault) << c.text;
+    EXPECT_EQ(*decoded.fault, c.fault) << c.text;
+  }
+  // A file that is not UTF-8 has no place the reader could name.
+  EXPECT_FALSE(decode("k = \"\xFF\"").fault);
 }
 
 TEST(ConfigShortcuts, TableAndArrayForms) {

@@ -57,14 +57,14 @@ TEST(ConsoleReporter, EveryKindOfLineInItsPlace) {
   EXPECT_EQ(console.colour_questions, 0);  // plain lines do not decide colour
   console.reporter().message(Level::Success, "shortcut.create_success", {{"name", "Tool"}, {"path", "t.exe"}});
   console.reporter().message(Level::Warning, "process.start_failed", {{"path", "s.cmd"}, {"error", "Access denied"}});
-  console.reporter().message(Level::Info, "no.such.key", {{"path", "x"}});
+  console.reporter().message(Level::Info, "directory.green", {{"path", "x"}});
   console.reporter().file_manager_hint();
   console.reporter().run_failed("Configuration file parsing failed");
   EXPECT_EQ(console.out,
             "D:\\Green\\Tool\\tool.exe\n"
             "  Success      [Create Shortcut] Tool => t.exe\n"
             "  Warning      [Cannot start] s.cmd: Access denied\n"
-            "  Info         no.such.key\n"
+            "  Info         [Green] x\n"
             "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n");
   EXPECT_EQ(console.err, "Error: Configuration file parsing failed\n");
 }
