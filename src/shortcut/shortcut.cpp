@@ -9,6 +9,7 @@
 #include "report/reporter.h"
 #include "shortcut/decisions.h"
 #include "shortcut/file_name.h"
+#include "shortcut/made_folders.h"
 #include "shortcut/shell_link.h"
 #include "shortcut/shortcut_paths.h"
 #include "template/render.h"
@@ -128,13 +129,19 @@ Occupant occupant_of(ShortcutBook& book, const fs::path& root, const fs::path& p
   return names_program(stored.target, executable) ? Occupant::SameProgram : Occupant::OtherProgram;
 }
 
-// The folder the shortcut goes into, created when it is missing: the
-// entry's own destination, else the run's shortcut folder, else the
-// template's; with `create_dir`, a sub-folder named after the program's.
+// The folder the shortcut goes into: the entry's own destination, else the
+// run's shortcut folder, else the template's; with `create_dir`, a
+// sub-folder named after the program's. Only decided here: nothing is made
+// until the whole shortcut is known.
 struct Destination {
   fs::path root;    // the shortcut folder, which keeps the ledger
   fs::path folder;  // where the file goes: the root, or a sub-folder of it
-  bool made_sub_folder = false;
+  // The folders that do not exist yet and must be made, outermost first.
+  std::vector<fs::path> missing;
+  // Whether the file goes into a sub-folder this shortcut makes inside an
+  // existing shortcut folder: the ledger records it, so that pruning can
+  // remove it again.
+  bool makes_sub_folder = false;
 };
 
 Result<Destination> destination_folder(const ShortcutRequest& request) {
@@ -159,14 +166,28 @@ Result<Destination> destination_folder(const ShortcutRequest& request) {
     const fs::path home = fs::absolute(to_path(request.executable), error).lexically_normal().parent_path();
     if (!error && home.has_filename()) folder /= home.filename();
   }
+  Destination chosen{root, folder, {}, false};
   // An empty destination is the working folder itself: nothing to create.
-  bool made_sub_folder = false;
-  if (std::error_code error; !request.dry_run && !folder.empty() && !fs::is_directory(folder, error)) {
-    made_sub_folder = folder != root && fs::is_directory(root, error);
-    fs::create_directories(folder, error);
-    if (error) return write_failure(folder, error.message());
+  if (!folder.empty()) {
+    chosen.missing = missing_folders(folder, [](const fs::path& path) {
+      std::error_code error;
+      return fs::is_directory(path, error);
+    });
   }
-  return Destination{root, folder, made_sub_folder};
+  std::error_code error;
+  chosen.makes_sub_folder = !chosen.missing.empty() && folder != root && fs::is_directory(root, error);
+  return chosen;
+}
+
+// Makes the folders `destination` lacks. On failure the folders made so far
+// are removed again, and the user learns why.
+Result<void> make_folders(const Destination& destination) {
+  if (destination.missing.empty()) return {};
+  std::error_code error;
+  fs::create_directories(destination.folder, error);
+  if (!error) return {};
+  remove_made_folders(destination.missing);
+  return write_failure(destination.folder, error.message());
 }
 
 // The icon: the configured one, else the icon template's, else stem.ico
@@ -252,7 +273,7 @@ void record(ShortcutBook& book, const Ledger* ledger, const Destination& destina
     return;
   }
   LedgerEntry entry{shortcut, spec.target, *request.source, std::nullopt, shortcut_fields_hash(spec), fingerprint};
-  if (destination.made_sub_folder) {
+  if (destination.makes_sub_folder) {
     entry.created_folder = ledger_relative_path(destination.root, destination.folder);
   } else if (old != nullptr) {
     entry.created_folder = old->created_folder;
@@ -342,6 +363,8 @@ bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::
 }
 
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book) {
+  // First the whole shortcut is decided, and only then is anything made:
+  // a shortcut that fails on the way leaves nothing behind.
   if (!file_exists(request.executable)) return warn("file.not_found", {{"path", request.executable}});
   const Result<Destination> destination = destination_folder(request);
   if (!destination) return destination.error();
@@ -355,7 +378,7 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   spec.icon = std::move(*icon);
   if (auto filled = fill_remaining_fields(request, spec); !filled) return filled.error();
 
-  // The ledger of a folder that does not exist yet (a dry run) is empty.
+  // The ledger of a folder that does not exist yet is empty.
   const Ledger* ledger = nullptr;
   if (std::error_code error; fs::is_directory(destination->root, error)) {
     const Result<Ledger*> found = book.ledger_of(destination->root);
@@ -377,11 +400,27 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
     book.wrote(to_path(spec.shortcut_path), spec, request.executable);
     return created;
   }
+
+  // Now the plan is carried out.
   if (created.action != ShortcutAction::Unchanged) {
+    if (auto made = make_folders(*destination); !made) return made.error();
+    if (ledger == nullptr) {
+      // The shortcut folder was made just now.
+      const Result<Ledger*> found = book.ledger_of(destination->root);
+      if (!found) {
+        remove_made_folders(destination->missing);
+        return write_failure(destination->root, found.error().message);
+      }
+      ledger = *found;
+    }
     if (auto written = write_shortcut_file(spec); !written) {
+      remove_made_folders(destination->missing);
       return write_failure(to_path(spec.shortcut_path), written.error().message);
     }
-    if (auto kept = check_stored_target(spec, request.executable, book); !kept) return kept.error();
+    if (auto kept = check_stored_target(spec, request.executable, book); !kept) {
+      remove_made_folders(destination->missing);
+      return kept.error();
+    }
   }
   record(book, ledger, *destination, request, spec, created.action);
   return created;

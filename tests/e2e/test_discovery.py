@@ -417,6 +417,17 @@ def test_create_dir_names_the_program_folder(pinwright, tree, target):
     assert sorted(p.relative_to(tree.root).as_posix() for p in tree.root.rglob("*.lnk")) == ["menu/Editor/Fixture Suite.lnk"]
 
 
+def test_a_create_dir_shortcut_that_fails_leaves_no_folder(pinwright, tree):
+    # The name is known to be empty before the program's folder would be
+    # made: nothing is made, so nothing is left for --prune to miss.
+    tree.exe("green/Editor/editor.exe", "gui_x64.exe")
+    config = tree.file("empty_name.toml", '[template]\nname = ""\n')
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("green"), winpath(menu), "--create-dir", "--config", winpath(config))
+    assert line("error", f"[Create Shortcut] {tree.win('green/Editor/editor.exe')}") in run.stdout
+    assert list(menu.iterdir()) == []
+
+
 def test_configured_program_written_with_slashes_still_matches(pinwright, tree):
     exe = tree.exe("App/helper.exe", "console_x64.exe")
     tree.file("App/helper.ini")
