@@ -9,6 +9,7 @@
 #include "report/reporter.h"
 #include "shortcut/decisions.h"
 #include "shortcut/file_name.h"
+#include "shortcut/inside_folder.h"
 #include "shortcut/made_folders.h"
 #include "shortcut/shell_link.h"
 #include "shortcut/shortcut_paths.h"
@@ -402,6 +403,10 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   }
 
   // Now the plan is carried out.
+  if (created.action == ShortcutAction::TakenOver && !lies_inside_on_disk(destination->root, to_path(created.path))) {
+    // The file to be replaced lies elsewhere, through a link.
+    return warn("shortcut.outside_folder", {{"path", created.path}});
+  }
   if (created.action != ShortcutAction::Unchanged) {
     if (auto made = make_folders(*destination); !made) return made.error();
     if (ledger == nullptr) {

@@ -5,6 +5,7 @@
 #include "platform/directory_walk.h"
 #include "report/reporter.h"
 #include "shortcut/decisions.h"
+#include "shortcut/inside_folder.h"
 #include "shortcut/shell_link.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
@@ -124,6 +125,11 @@ void ShortcutBook::sweep(const std::filesystem::path& folder,
         gone.push_back(entry);
         break;
       case PruneDecision::Delete:
+        // A sub-folder that is a link would take the deletion elsewhere.
+        if (!lies_inside_on_disk(folder, file)) {
+          report(Level::Warning, "shortcut.outside_folder", {{"path", path_text(file)}});
+          break;
+        }
         if (dry_run_) {
           report(Level::Info, "plan.delete", {{"path", path_text(file)}});
           reporter().shortcut_deleted(file, true);
@@ -151,8 +157,12 @@ void ShortcutBook::sweep(const std::filesystem::path& folder,
     if (!entry.created_folder) continue;
     const std::filesystem::path made = folder / to_path(*entry.created_folder);
     std::error_code error;
-    if (std::filesystem::is_directory(made, error) && std::filesystem::is_empty(made, error) &&
-        std::filesystem::remove(made, error)) {
+    if (!std::filesystem::is_directory(made, error) || !std::filesystem::is_empty(made, error)) continue;
+    if (!lies_inside_on_disk(folder, made)) {
+      report(Level::Warning, "shortcut.outside_folder", {{"path", path_text(made)}});
+      continue;
+    }
+    if (std::filesystem::remove(made, error)) {
       report(Level::Info, "prune.folder_deleted", {{"path", path_text(made)}});
     }
   }

@@ -869,6 +869,33 @@ def test_prune_deletes_only_what_this_tool_made_and_is_gone(pinwright, tree):
     assert not (menu / "gone").exists()
 
 
+@pytest.mark.parametrize("run_flags", [["-f", "-d", "--prune"], ["--remove"]])
+def test_prune_never_deletes_through_a_linked_sub_folder(pinwright, tree, run_flags):
+    for name in ("victim", "gone"):
+        tree.exe(f"Green/{name}/{name}.exe")
+        tree.file(f"Green/{name}/{name}.ini")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Green"), winpath(menu), "-f", "-d").returncode == 0
+    # The folder made for one shortcut is moved out, file times and all, and
+    # a link to it put in its place: the ledger's entry still matches the
+    # file, which now lies outside the shortcut folder.
+    (menu / "victim").rename(tree.root / "outside")
+    os.symlink(tree.root / "outside", menu / "victim")
+    for name in ("victim", "gone"):
+        for file in (tree.root / "Green" / name).iterdir():
+            file.unlink()
+        (tree.root / "Green" / name).rmdir()
+    before = (tree.root / "outside" / "victim.lnk").read_bytes()
+    run = pinwright(tree.win("Green"), winpath(menu), *run_flags)
+    assert (run.returncode, run.stderr) == (0, "")
+    out = lines(run.stdout)
+    outside = winpath(menu) + "\\victim\\victim.lnk"
+    assert line("warning", f"[Not inside the shortcut folder on disk, left alone] {outside}") in out
+    assert line("info", f"[Pruned] {winpath(menu / 'gone' / 'gone.lnk')}") in out
+    assert not any(outside in l for l in out if "[Pruned" in l)
+    assert (tree.root / "outside" / "victim.lnk").read_bytes() == before
+
+
 @pytest.mark.parametrize("tree_gone", [False, True])
 def test_remove_deletes_what_this_tool_made_for_the_tree(pinwright, tree, tree_gone):
     for name in ("one", "two"):
