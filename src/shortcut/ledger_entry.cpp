@@ -101,6 +101,11 @@ Result<void> check_source(const ConfigSource& source) {
 
 }  // namespace
 
+Result<void> check_plain_relative_path(std::string_view path) {
+  if (std::optional<std::string> fault = relative_path_fault(path)) return make_error(*fault);
+  return {};
+}
+
 Result<void> check_ledger_entry(const LedgerEntry& entry) {
   if (auto checked = check_field("shortcut", entry.shortcut, relative_path_fault); !checked) return checked;
   // Only shortcuts are ever listed, so that no edit of the ledger can make a
