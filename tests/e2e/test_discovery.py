@@ -990,3 +990,72 @@ def test_a_run_killed_midway_leaves_nothing_broken_and_the_next_converges(wine, 
     rerun = wine.run(EXE, tree.win("Green"), winpath(menu), "-f")
     assert rerun.returncode == 0
     assert shortcuts(menu) == [f"p{i:02}.lnk" for i in range(60)]
+
+
+def kill_when(process, condition, timeout=60.0):
+    """Kills `process` once `condition()` holds (or it has ended by itself)."""
+    import time
+
+    deadline = time.monotonic() + timeout
+    while process.poll() is None and not condition() and time.monotonic() < deadline:
+        time.sleep(0.02)
+    process.kill()
+    process.wait()
+    time.sleep(0.5)  # Wine's own processes let go of the files
+
+
+# Where each run is killed: after so many shortcuts of the first run, and
+# after so many seconds of the first pruning rerun (0 lets it finish).
+@pytest.mark.parametrize("first_kill, prune_kill", [(1, 0.0), (6, 0.4), (14, 1.2), (20, 2.5)])
+def test_runs_killed_at_any_moment_leave_nothing_stale(wine, tree, first_kill, prune_kill):
+    import json
+    import subprocess
+    import time
+
+    from conftest import wine_env
+
+    names = [f"p{i:02}" for i in range(24)]
+    for name in names:
+        tree.exe(f"Green/{name}/{name}.exe")
+        tree.file(f"Green/{name}/{name}.ini")
+    menu = tree.folder("menu")
+    # What is not this tool's: a file of the user's and another tool's
+    # shortcut, beside the shortcuts and inside a folder made for one.
+    foreign = {menu / "notes.txt": b"mine", menu / "p00" / "user.lnk": b"not a shortcut"}
+    (menu / "p00").mkdir()
+    for path, data in foreign.items():
+        path.write_bytes(data)
+
+    def start(*flags):
+        return subprocess.Popen(["wine", str(EXE), tree.win("Green"), winpath(menu), "-f", "-d", *flags],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=wine_env())
+
+    kill_when(start(), lambda: len(list(menu.rglob("*.lnk"))) >= first_kill + 1)
+    # The programs that got their shortcut go; the rerun is killed too.
+    made = sorted(p.parent.name for p in menu.glob("*/*.lnk") if p.name != "user.lnk")
+    gone = made[-2:] if len(made) >= 2 else made
+    for name in gone:
+        for file in (tree.root / "Green" / name).iterdir():
+            file.unlink()
+        (tree.root / "Green" / name).rmdir()
+    if prune_kill:
+        process = start("--prune")
+        started = time.monotonic()
+        kill_when(process, lambda: time.monotonic() - started >= prune_kill)
+
+    run = wine.run(EXE, tree.win("Green"), winpath(menu), "-f", "-d", "--prune")
+    assert (run.returncode, run.stderr) == (0, ""), run.stdout + run.stderr
+    kept = [name for name in names if name not in gone]
+    assert sorted(str(p.relative_to(menu)) for p in menu.rglob("*.lnk") if p.name != "user.lnk") == [
+        f"{name}/{name}.lnk" for name in kept
+    ]
+    for name in gone:
+        assert name == "p00" or not (menu / name).exists()
+    # No temporary file, no journal; the ledger lists every shortcut.
+    left = sorted(p.name for p in menu.rglob(".*"))
+    assert left == [".pinwright.json"]
+    recorded = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))
+    assert sorted(entry["shortcut"] for entry in recorded["shortcuts"]) == [f"{name}\\{name}.lnk" for name in kept]
+    for path, data in foreign.items():
+        assert path.read_bytes() == data

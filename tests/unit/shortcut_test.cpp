@@ -30,14 +30,15 @@ TEST(CreateShortcut, OneThatFailsLeavesNoFolderBehind) {
       {"a name that is a path", "{parent}", path_text(folder / "menu")},
   };
   for (const Case& c : cases) {
-    ShortcutBook book;
-    ShortcutRequest request;
-    request.executable = path_text(folder / "Editor" / "edit.exe");
-    request.shortcut_folder = c.shortcut_folder;
-    request.settings.name = c.name_template;
-    request.create_dir = true;
-    EXPECT_FALSE(create_shortcut(request, book)) << c.what;
-    book.finish();
+    {
+      ShortcutBook book;
+      ShortcutRequest request;
+      request.executable = path_text(folder / "Editor" / "edit.exe");
+      request.shortcut_folder = c.shortcut_folder;
+      request.settings.name = c.name_template;
+      request.create_dir = true;
+      EXPECT_FALSE(create_shortcut(request, book)) << c.what;
+    }  // the book lets go of the folders' locks
     EXPECT_FALSE(fs::exists(folder / "menu" / "Editor")) << c.what;
     EXPECT_FALSE(fs::exists(folder / "new")) << c.what;
     EXPECT_TRUE(fs::is_empty(folder / "menu")) << c.what;
