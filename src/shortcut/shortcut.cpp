@@ -446,7 +446,9 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   if (created.action != ShortcutAction::Unchanged) {
     // The shortcut folder first: the journal lives in it.
     if (auto made = make_root(*destination); !made) return made.error();
-    if (ledger == nullptr) {
+    // An empty destination is the working folder itself, which keeps no
+    // ledger.
+    if (ledger == nullptr && !destination->root.empty()) {
       const Result<Ledger*> found = book.ledgers.ledger_of(destination->root);
       if (!found) {
         remove_made_folders(destination->missing);
@@ -455,7 +457,9 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
       ledger = *found;
     }
     // What is about to be made is on record before it is made.
-    Result<std::optional<std::uint64_t>> journaled = journal_intent(book, *ledger, *destination, request, spec);
+    Result<std::optional<std::uint64_t>> journaled =
+        ledger != nullptr ? journal_intent(book, *ledger, *destination, request, spec)
+                          : Result<std::optional<std::uint64_t>>(std::optional<std::uint64_t>());
     if (!journaled) {
       remove_made_folders(destination->missing);
       return journaled.error();
