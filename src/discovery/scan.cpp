@@ -19,6 +19,7 @@
 #include "report/reporter.h"
 #include "shortcut/file_name.h"
 #include "shortcut/ledger.h"
+#include "shortcut/sweep.h"
 #include "utils/number.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
@@ -81,7 +82,7 @@ class Scanner {
       met_by_walk(entry);
     }
     if (scan_.switches.prune && !scan_.switches.list) prune();
-    scan_.shortcut_files.finish();
+    // The ledgers are written back when the scan, and with it its book, ends.
     return scan_.failures;
   }
 
@@ -262,7 +263,7 @@ class Scanner {
   // Deletes what the ledgers of the run's shortcut folders list for this
   // tree and the run did not settle on.
   void prune() {
-    std::vector<fs::path> folders = scan_.shortcut_files.folders();
+    std::vector<fs::path> folders = scan_.shortcut_files.ledgers.folders();
     const auto main_folder =
         scan_.shortcut_folder ? scan_.shortcut_folder : (scan_.config ? scan_.config->template_.dest : std::nullopt);
     if (main_folder) folders.push_back(to_path(*main_folder));
@@ -274,7 +275,7 @@ class Scanner {
       const auto* source = std::get_if<TreeSource>(&entry.source);
       return source != nullptr && unreadable.covers(to_path(source->tree_absolute) / to_path(source->program));
     };
-    for (const fs::path& folder : folders) scan_.shortcut_files.prune(folder, belongs, unknown);
+    for (const fs::path& folder : folders) sweep(scan_.shortcut_files, folder, SweepMode::Prune, belongs, unknown);
   }
 
   ScanContext scan_;

@@ -6,6 +6,7 @@
 #include "platform/directory_walk.h"
 #include "report/reporter.h"
 #include "shortcut/shortcut.h"
+#include "shortcut/sweep.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -56,12 +57,13 @@ Result<RunFailures> configuration_only_run(const Cli& cli) {
   if (cli.switches.prune) {
     const RunScope scope = RunScope::of_config(to_path(*cli.config));
     const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
-    std::vector<std::filesystem::path> folders = shortcut_files.folders();
+    std::vector<std::filesystem::path> folders = shortcut_files.ledgers.folders();
     if (config->template_.dest) folders.push_back(to_path(*config->template_.dest));
-    for (const auto& folder : folders) shortcut_files.prune(folder, belongs, [](const LedgerEntry&) { return false; });
+    for (const auto& folder : folders) {
+      sweep(shortcut_files, folder, SweepMode::Prune, belongs, [](const LedgerEntry&) { return false; });
+    }
   }
-  shortcut_files.finish();
-  return failures;
+  return failures;  // and the ledgers are written back as the book goes
 }
 
 }  // namespace pinwright

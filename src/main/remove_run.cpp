@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "main/runs.h"
-#include "shortcut/shortcut_book.h"
+#include "shortcut/sweep.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -36,9 +36,10 @@ Result<RunFailures> remove_run(const Cli& cli) {
   const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
 
   ShortcutBook book(cli.switches.dry_run);
-  for (const fs::path& folder : folders) book.remove(folder, belongs);
-  book.finish();
-  return RunFailures{};
+  for (const fs::path& folder : folders) {
+    sweep(book, folder, SweepMode::RemoveAllOfRun, belongs, [](const LedgerEntry&) { return false; });
+  }
+  return RunFailures{};  // and the ledgers are written back as the book goes
 }
 
 }  // namespace pinwright

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +27,34 @@ using OrderedJson = nlohmann::ordered_json;
 constexpr std::string_view kHashPrefix = "fnv1a64:";
 constexpr std::size_t kHashDigits = 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The fields of an entry, each named once for reading and for writing, in
+// the order in which the file has them.
+template <typename Record, typename Value>
+struct Field {
+  const char* key;
+  Value Record::*member;
+};
+constexpr Field<LedgerEntry, std::string> kShortcutField{"shortcut", &LedgerEntry::shortcut};
+constexpr Field<LedgerEntry, std::string> kTargetField{"target", &LedgerEntry::target};
+constexpr std::array<Field<TreeSource, std::string>, 3> kTreeFields{{
+    {"tree", &TreeSource::tree},
+    {"tree_absolute", &TreeSource::tree_absolute},
+    {"program", &TreeSource::program},
+}};
+constexpr std::array<Field<ConfigSource, std::string>, 2> kConfigFields{{
+    {"config", &ConfigSource::config},
+    {"exec", &ConfigSource::exec},
+}};
+constexpr Field<LedgerEntry, std::optional<std::string>> kCreatedFolderField{"created_folder",
+                                                                             &LedgerEntry::created_folder};
+constexpr Field<LedgerEntry, std::uint64_t> kFieldsHashField{"fields_hash", &LedgerEntry::fields_hash};
+constexpr Field<LedgerEntry, FileFingerprint> kFingerprintField{"fingerprint", &LedgerEntry::fingerprint};
+constexpr std::array<Field<FileFingerprint, std::uint64_t>, 2> kFingerprintNumbers{{
+    {"size", &FileFingerprint::size},
+    {"last_write_time", &FileFingerprint::last_write_time},
+}};
+constexpr Field<FileFingerprint, std::uint64_t> kFingerprintHashField{"hash", &FileFingerprint::hash};
 
 // Two shortcut paths of one ledger name the same file when Windows says so.
 int compare_shortcut_paths(std::string_view a, std::string_view b) { return compare_path_texts(a, b); }
@@ -148,46 +177,44 @@ Result<FileFingerprint> read_fingerprint(const Json& value, const std::string& w
   if (!value.is_object()) return make_error(where + ": must be an object");
   ObjectReader reader(value, where);
   FileFingerprint fingerprint;
-  Result<std::uint64_t> size = reader.whole_number("size");
-  if (!size) return size.error();
-  fingerprint.size = *size;
-  Result<std::uint64_t> time = reader.whole_number("last_write_time");
-  if (!time) return time.error();
-  fingerprint.last_write_time = *time;
-  Result<std::uint64_t> hash = read_hash(reader, "hash");
+  for (const auto& field : kFingerprintNumbers) {
+    Result<std::uint64_t> number = reader.whole_number(field.key);
+    if (!number) return number.error();
+    fingerprint.*field.member = *number;
+  }
+  Result<std::uint64_t> hash = read_hash(reader, kFingerprintHashField.key);
   if (!hash) return hash.error();
-  fingerprint.hash = *hash;
+  fingerprint.*kFingerprintHashField.member = *hash;
   if (auto rest = reader.no_other_fields(); !rest) return rest.error();
   return fingerprint;
 }
 
+template <typename Record, std::size_t N>
+bool has_any(const ObjectReader& reader, const std::array<Field<Record, std::string>, N>& fields) {
+  return std::any_of(fields.begin(), fields.end(), [&](const auto& field) { return reader.has(field.key); });
+}
+
+template <typename Record, std::size_t N>
+Result<ShortcutSource> read_source_fields(ObjectReader& reader,
+                                          const std::array<Field<Record, std::string>, N>& fields) {
+  Record source;
+  for (const auto& field : fields) {
+    Result<std::string> text = reader.string(field.key);
+    if (!text) return text.error();
+    source.*field.member = std::move(*text);
+  }
+  return ShortcutSource(std::move(source));
+}
+
 Result<ShortcutSource> read_source(ObjectReader& reader) {
-  const bool tree = reader.has("tree") || reader.has("tree_absolute") || reader.has("program");
-  const bool config = reader.has("config") || reader.has("exec");
+  const bool tree = has_any(reader, kTreeFields);
+  const bool config = has_any(reader, kConfigFields);
   if (tree && config) {
     return reader.error(
         "has the fields of both a tree (tree, tree_absolute, program) and a configuration (config, exec)");
   }
-  if (tree) {
-    TreeSource source;
-    for (auto [key, field] :
-         {std::pair{"tree", &TreeSource::tree}, std::pair{"tree_absolute", &TreeSource::tree_absolute},
-          std::pair{"program", &TreeSource::program}}) {
-      Result<std::string> text = reader.string(key);
-      if (!text) return text.error();
-      source.*field = std::move(*text);
-    }
-    return ShortcutSource(std::move(source));
-  }
-  if (config) {
-    ConfigSource source;
-    for (auto [key, field] : {std::pair{"config", &ConfigSource::config}, std::pair{"exec", &ConfigSource::exec}}) {
-      Result<std::string> text = reader.string(key);
-      if (!text) return text.error();
-      source.*field = std::move(*text);
-    }
-    return ShortcutSource(std::move(source));
-  }
+  if (tree) return read_source_fields(reader, kTreeFields);
+  if (config) return read_source_fields(reader, kConfigFields);
   return reader.error("has no source: either tree, tree_absolute and program, or config and exec");
 }
 
@@ -195,33 +222,55 @@ Result<LedgerEntry> read_entry(const Json& value, const std::string& where) {
   if (!value.is_object()) return make_error(where + ": must be an object");
   ObjectReader reader(value, where);
   LedgerEntry entry;
-  Result<std::string> shortcut = reader.string("shortcut");
+  Result<std::string> shortcut = reader.string(kShortcutField.key);
   if (!shortcut) return shortcut.error();
-  entry.shortcut = std::move(*shortcut);
+  entry.*kShortcutField.member = std::move(*shortcut);
   // From here on the errors say which shortcut they are about.
   if (is_printable(entry.shortcut)) {
     reader.set_where(where + " (" + entry.shortcut + ")");
   }
-  Result<std::string> target = reader.string("target");
+  Result<std::string> target = reader.string(kTargetField.key);
   if (!target) return target.error();
-  entry.target = std::move(*target);
+  entry.*kTargetField.member = std::move(*target);
   Result<ShortcutSource> source = read_source(reader);
   if (!source) return source.error();
   entry.source = std::move(*source);
-  Result<std::optional<std::string>> folder = reader.optional_string("created_folder");
+  Result<std::optional<std::string>> folder = reader.optional_string(kCreatedFolderField.key);
   if (!folder) return folder.error();
-  entry.created_folder = std::move(*folder);
-  Result<std::uint64_t> fields_hash = read_hash(reader, "fields_hash");
+  entry.*kCreatedFolderField.member = std::move(*folder);
+  Result<std::uint64_t> fields_hash = read_hash(reader, kFieldsHashField.key);
   if (!fields_hash) return fields_hash.error();
-  entry.fields_hash = *fields_hash;
-  const Json* fingerprint_value = reader.take("fingerprint");
-  if (fingerprint_value == nullptr) return reader.error("\"fingerprint\" is missing");
-  Result<FileFingerprint> fingerprint = read_fingerprint(*fingerprint_value, reader.where() + ": \"fingerprint\"");
+  entry.*kFieldsHashField.member = *fields_hash;
+  const Json* fingerprint_value = reader.take(kFingerprintField.key);
+  if (fingerprint_value == nullptr) return reader.error("\"" + std::string(kFingerprintField.key) + "\" is missing");
+  Result<FileFingerprint> fingerprint =
+      read_fingerprint(*fingerprint_value, reader.where() + ": \"" + kFingerprintField.key + "\"");
   if (!fingerprint) return fingerprint.error();
-  entry.fingerprint = *fingerprint;
+  entry.*kFingerprintField.member = *fingerprint;
   if (auto rest = reader.no_other_fields(); !rest) return rest.error();
   if (auto checked = check_ledger_entry(entry); !checked) return reader.error(checked.error().message);
   return entry;
+}
+
+// The entry as the file has it.
+OrderedJson entry_json(const LedgerEntry& entry) {
+  OrderedJson item;
+  item[kShortcutField.key] = entry.*kShortcutField.member;
+  item[kTargetField.key] = entry.*kTargetField.member;
+  if (const auto* tree = std::get_if<TreeSource>(&entry.source)) {
+    for (const auto& field : kTreeFields) item[field.key] = tree->*field.member;
+  } else {
+    const auto& config = std::get<ConfigSource>(entry.source);
+    for (const auto& field : kConfigFields) item[field.key] = config.*field.member;
+  }
+  if (const auto& folder = entry.*kCreatedFolderField.member) item[kCreatedFolderField.key] = *folder;
+  item[kFieldsHashField.key] = hash_text(entry.*kFieldsHashField.member);
+  const FileFingerprint& fingerprint = entry.*kFingerprintField.member;
+  OrderedJson written;
+  for (const auto& field : kFingerprintNumbers) written[field.key] = fingerprint.*field.member;
+  written[kFingerprintHashField.key] = hash_text(fingerprint.*kFingerprintHashField.member);
+  item[kFingerprintField.key] = std::move(written);
+  return item;
 }
 
 // Reads the JSON text, refusing an object that names one field twice (the
@@ -357,34 +406,24 @@ Result<Ledger> parse_ledger(std::string_view text) {
 
 std::string serialize_ledger(const Ledger& ledger) {
   OrderedJson list = OrderedJson::array();
-  for (const LedgerEntry& entry : ledger.entries()) {
-    OrderedJson item;
-    item["shortcut"] = entry.shortcut;
-    item["target"] = entry.target;
-    if (const auto* tree = std::get_if<TreeSource>(&entry.source)) {
-      item["tree"] = tree->tree;
-      item["tree_absolute"] = tree->tree_absolute;
-      item["program"] = tree->program;
-    } else {
-      const auto& config = std::get<ConfigSource>(entry.source);
-      item["config"] = config.config;
-      item["exec"] = config.exec;
-    }
-    if (entry.created_folder) item["created_folder"] = *entry.created_folder;
-    item["fields_hash"] = hash_text(entry.fields_hash);
-    OrderedJson fingerprint;
-    fingerprint["size"] = entry.fingerprint.size;
-    fingerprint["last_write_time"] = entry.fingerprint.last_write_time;
-    fingerprint["hash"] = hash_text(entry.fingerprint.hash);
-    item["fingerprint"] = std::move(fingerprint);
-    list.push_back(std::move(item));
-  }
+  for (const LedgerEntry& entry : ledger.entries()) list.push_back(entry_json(entry));
   OrderedJson root;
   root["schema"] = kLedgerSchema;
   root["shortcuts"] = std::move(list);
   // Every text of a ledger is valid UTF-8 (check_ledger_entry), so the
   // replacement that keeps dump() from throwing is never used.
   return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+std::string serialize_ledger_entry(const LedgerEntry& entry) {
+  return entry_json(entry).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+Result<LedgerEntry> parse_ledger_entry(std::string_view text) {
+  if (!is_valid_utf8(text)) return make_error("the entry is not UTF-8 text");
+  Result<Json> read = read_json(text);
+  if (!read) return read.error();
+  return read_entry(*read, "the entry");
 }
 
 }  // namespace pinwright

@@ -147,4 +147,14 @@ Result<Ledger> parse_ledger(std::string_view text);
 // `parse_ledger` reads it back to an equal ledger.
 std::string serialize_ledger(const Ledger& ledger);
 
+// One entry as one line of JSON text (no line break), in the ledger file's
+// fields; and the entry read back from such text, as strictly as
+// `parse_ledger` reads an entry.
+std::string serialize_ledger_entry(const LedgerEntry& entry);
+Result<LedgerEntry> parse_ledger_entry(std::string_view text);
+
+// Whether `path` is a plain path relative to a ledger's folder (see
+// LedgerEntry); the error says why not.
+Result<void> check_plain_relative_path(std::string_view path);
+
 }  // namespace pinwright

@@ -7,6 +7,8 @@
 
 #include "platform/windows_path.h"
 #include "shortcut/ledger.h"
+#include "utils/path_identity.h"
+#include "utils/path_text.h"
 #include "utils/text.h"
 
 namespace pinwright {
@@ -101,6 +103,11 @@ Result<void> check_source(const ConfigSource& source) {
 
 }  // namespace
 
+Result<void> check_plain_relative_path(std::string_view path) {
+  if (std::optional<std::string> fault = relative_path_fault(path)) return make_error(*fault);
+  return {};
+}
+
 Result<void> check_ledger_entry(const LedgerEntry& entry) {
   if (auto checked = check_field("shortcut", entry.shortcut, relative_path_fault); !checked) return checked;
   // Only shortcuts are ever listed, so that no edit of the ledger can make a
@@ -115,9 +122,8 @@ Result<void> check_ledger_entry(const LedgerEntry& entry) {
   if (entry.created_folder) {
     const std::string& folder = *entry.created_folder;
     if (auto checked = check_field("created_folder", folder, relative_path_fault); !checked) return checked;
-    const bool contains_shortcut = entry.shortcut.size() > folder.size() && entry.shortcut[folder.size()] == '\\' &&
-                                   ascii_iequals(std::string_view(entry.shortcut).substr(0, folder.size()), folder);
-    if (!contains_shortcut) return field_error("created_folder", folder, "does not contain the shortcut");
+    if (!lies_below(to_path(folder), to_path(entry.shortcut)))
+      return field_error("created_folder", folder, "does not contain the shortcut");
   }
   return {};
 }

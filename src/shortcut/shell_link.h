@@ -41,6 +41,11 @@ struct ShortcutSpec {
 // existing file untouched and says which call failed.
 Result<void> write_shortcut_file(const ShortcutSpec& spec);
 
+// The name, in the shortcut's folder, that `write_shortcut_file` saves a
+// shortcut under before moving it into place: ".pinwright-" and this
+// process's number and ".tmp".
+std::string temporary_shortcut_name();
+
 // The target path stored in the .lnk file at `shortcut_path`.
 Result<std::string> read_shortcut_target(const std::string& shortcut_path);
 

@@ -48,7 +48,7 @@ constexpr int kMaxPathUnits = 32768;
 std::wstring temporary_path(const std::wstring& final_path) {
   const std::size_t separator = final_path.find_last_of(L"\\/");
   const std::wstring folder = separator == std::wstring::npos ? L"" : final_path.substr(0, separator + 1);
-  return folder + L".pinwright-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  return folder + to_wide(temporary_shortcut_name());
 }
 
 // Loads the .lnk file at `shortcut_path` into `link`.
@@ -132,6 +132,8 @@ bool replace_file(const std::wstring& from, const std::wstring& to, DWORD& error
 }
 
 }  // namespace
+
+std::string temporary_shortcut_name() { return ".pinwright-" + std::to_string(GetCurrentProcessId()) + ".tmp"; }
 
 Result<void> write_shortcut_file(const ShortcutSpec& spec) {
   const std::wstring final_path = to_wide(spec.shortcut_path);

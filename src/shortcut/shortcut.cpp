@@ -9,6 +9,10 @@
 #include "report/reporter.h"
 #include "shortcut/decisions.h"
 #include "shortcut/file_name.h"
+#include "shortcut/inside_folder.h"
+#include "shortcut/journal.h"
+#include "shortcut/made_folders.h"
+#include "shortcut/program_target.h"
 #include "shortcut/shell_link.h"
 #include "shortcut/shortcut_paths.h"
 #include "template/render.h"
@@ -102,40 +106,35 @@ ActionNames names_of(ShortcutAction action) {
   return {"created", "plan.create"};
 }
 
-// Whether a target the shell stored names `executable`: letter case aside,
-// as given or as an absolute path (the shell stores a relative program as
-// an absolute path; without this, every run with a relative `exec` would add
-// yet another numbered copy).
-bool names_program(const std::string& stored_target, const std::string& executable) {
-  const PathIdentity stored(to_path(stored_target));
-  if (stored == PathIdentity(to_path(executable))) return true;
-  std::error_code error;
-  const fs::path absolute = fs::absolute(to_path(executable), error);
-  return !error && stored == PathIdentity(absolute);
-}
-
 // What is at the .lnk path `path`, in the shortcut folder `root`, for a
 // shortcut to `executable`.
-Occupant occupant_of(ShortcutBook& book, const fs::path& root, const fs::path& path, const std::string& executable) {
-  const ShortcutBook::Stored& stored = book.stored_at(root, path);
+Occupant occupant_of(ShortcutBook& book, const Ledger* ledger, const fs::path& root, const fs::path& path,
+                     const std::string& executable) {
+  const ShortcutFiles::Stored& stored = book.files.stored_at(ledger, root, path);
   switch (stored.kind) {
-    case ShortcutBook::Stored::Kind::Missing:
+    case ShortcutFiles::Stored::Kind::Missing:
       return Occupant::None;
-    case ShortcutBook::Stored::Kind::Unreadable:
+    case ShortcutFiles::Stored::Kind::Unreadable:
       return Occupant::Unreadable;
-    case ShortcutBook::Stored::Kind::Shortcut:
+    case ShortcutFiles::Stored::Kind::Shortcut:
       break;
   }
   return names_program(stored.target, executable) ? Occupant::SameProgram : Occupant::OtherProgram;
 }
 
-// The folder the shortcut goes into, created when it is missing: the
-// entry's own destination, else the run's shortcut folder, else the
-// template's; with `create_dir`, a sub-folder named after the program's.
+// The folder the shortcut goes into: the entry's own destination, else the
+// run's shortcut folder, else the template's; with `create_dir`, a
+// sub-folder named after the program's. Only decided here: nothing is made
+// until the whole shortcut is known.
 struct Destination {
   fs::path root;    // the shortcut folder, which keeps the ledger
   fs::path folder;  // where the file goes: the root, or a sub-folder of it
-  bool made_sub_folder = false;
+  // The folders that do not exist yet and must be made, outermost first.
+  std::vector<fs::path> missing;
+  // Whether the file goes into a sub-folder this shortcut makes inside an
+  // existing shortcut folder: the ledger records it, so that pruning can
+  // remove it again.
+  bool makes_sub_folder = false;
 };
 
 Result<Destination> destination_folder(const ShortcutRequest& request) {
@@ -160,14 +159,39 @@ Result<Destination> destination_folder(const ShortcutRequest& request) {
     const fs::path home = fs::absolute(to_path(request.executable), error).lexically_normal().parent_path();
     if (!error && home.has_filename()) folder /= home.filename();
   }
+  Destination chosen{root, folder, {}, false};
   // An empty destination is the working folder itself: nothing to create.
-  bool made_sub_folder = false;
-  if (std::error_code error; !request.dry_run && !folder.empty() && !fs::is_directory(folder, error)) {
-    made_sub_folder = folder != root && fs::is_directory(root, error);
-    fs::create_directories(folder, error);
-    if (error) return write_failure(folder, error.message());
+  if (!folder.empty()) {
+    chosen.missing = missing_folders(folder, [](const fs::path& path) {
+      std::error_code error;
+      return fs::is_directory(path, error);
+    });
   }
-  return Destination{root, folder, made_sub_folder};
+  std::error_code error;
+  chosen.makes_sub_folder = !chosen.missing.empty() && folder != root && fs::is_directory(root, error);
+  return chosen;
+}
+
+// Makes the shortcut folder of `destination` when it lacks it. On failure
+// the folders made so far are removed again, and the user learns why.
+Result<void> make_root(const Destination& destination) {
+  std::error_code error;
+  if (destination.root.empty() || fs::is_directory(destination.root, error)) return {};
+  fs::create_directories(destination.root, error);
+  if (!error) return {};
+  remove_made_folders(destination.missing);
+  return write_failure(destination.folder, error.message());
+}
+
+// Makes the folders `destination` lacks. On failure the folders made so far
+// are removed again, and the user learns why.
+Result<void> make_folders(const Destination& destination) {
+  if (destination.missing.empty()) return {};
+  std::error_code error;
+  fs::create_directories(destination.folder, error);
+  if (!error) return {};
+  remove_made_folders(destination.missing);
+  return write_failure(destination.folder, error.message());
 }
 
 // The icon: the configured one, else the icon template's, else stem.ico
@@ -212,12 +236,12 @@ Result<void> fill_remaining_fields(const ShortcutRequest& request, ShortcutSpec&
 Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& executable, ShortcutBook& book) {
   const Result<std::string> stored = read_shortcut_target(spec.shortcut_path);
   if (stored && names_program(*stored, executable)) {
-    book.wrote(to_path(spec.shortcut_path), spec, *stored);
+    book.files.wrote(to_path(spec.shortcut_path), spec, *stored);
     return {};
   }
   std::error_code ignored;
   fs::remove(to_path(spec.shortcut_path), ignored);
-  book.removed(to_path(spec.shortcut_path));
+  book.files.removed(to_path(spec.shortcut_path));
   return warn("shortcut.target_not_kept",
               {{"path", spec.shortcut_path}, {"target", stored ? *stored : std::string()}, {"program", executable}});
 }
@@ -235,30 +259,62 @@ PlainNameFacts facts_of_other_shortcut(const Ledger* ledger, const fs::path& roo
   return facts;
 }
 
+// The ledger entry of the shortcut at `spec.shortcut_path`, but for the
+// fingerprint of its file.
+LedgerEntry ledger_entry_for(const Ledger& ledger, const Destination& destination, const ShortcutRequest& request,
+                             const ShortcutSpec& spec) {
+  const std::string shortcut = ledger_relative_path(destination.root, to_path(spec.shortcut_path));
+  LedgerEntry entry{shortcut, spec.target, *request.source, std::nullopt, shortcut_fields_hash(spec), {}};
+  if (destination.makes_sub_folder) {
+    entry.created_folder = ledger_relative_path(destination.root, destination.folder);
+  } else if (const LedgerEntry* old = ledger.find(shortcut); old != nullptr) {
+    entry.created_folder = old->created_folder;
+  }
+  return entry;
+}
+
 // Enters the shortcut the run settled on into its folder's ledger, with the
-// fingerprint of the file as it now is. A file left unchanged that the
-// ledger vouched for keeps its fingerprint, unread.
+// fingerprint of the file as it now is, and completes its intent
+// `intent` in the journal. A file left unchanged that the ledger vouched
+// for keeps its fingerprint, unread.
 void record(ShortcutBook& book, const Ledger* ledger, const Destination& destination, const ShortcutRequest& request,
-            const ShortcutSpec& spec, ShortcutAction action) {
+            const ShortcutSpec& spec, ShortcutAction action, std::optional<std::uint64_t> intent) {
   if (ledger == nullptr || !request.source) return;
   const fs::path file = to_path(spec.shortcut_path);
-  const std::string shortcut = ledger_relative_path(destination.root, file);
-  const LedgerEntry* old = ledger->find(shortcut);
+  const LedgerEntry* old = ledger->find(ledger_relative_path(destination.root, file));
   FileFingerprint fingerprint;
-  if (old != nullptr && action == ShortcutAction::Unchanged && book.stored_at(destination.root, file).vouched) {
+  if (old != nullptr && action == ShortcutAction::Unchanged &&
+      book.files.stored_at(ledger, destination.root, file).vouched) {
     fingerprint = old->fingerprint;
   } else if (Result<FileFingerprint> now = fingerprint_file(file)) {
     fingerprint = *now;
   } else {
     return;
   }
-  LedgerEntry entry{shortcut, spec.target, *request.source, std::nullopt, shortcut_fields_hash(spec), fingerprint};
-  if (destination.made_sub_folder) {
-    entry.created_folder = ledger_relative_path(destination.root, destination.folder);
-  } else if (old != nullptr) {
-    entry.created_folder = old->created_folder;
+  if (intent) book.ledgers.written(destination.root, *intent, fingerprint);
+  LedgerEntry entry = ledger_entry_for(*ledger, destination, request, spec);
+  entry.fingerprint = fingerprint;
+  book.ledgers.settled(destination.root, std::move(entry));
+}
+
+// Records in the journal of the shortcut folder what is about to be
+// written for `spec`: the shortcut, its temporary file, and the sub-folder
+// `destination` makes for it. Nothing for a shortcut the ledger does not
+// list (one without a source).
+Result<std::optional<std::uint64_t>> journal_intent(ShortcutBook& book, const Ledger& ledger,
+                                                    const Destination& destination, const ShortcutRequest& request,
+                                                    const ShortcutSpec& spec) {
+  if (!request.source) return std::optional<std::uint64_t>();
+  JournalIntent intent;
+  intent.entry = ledger_entry_for(ledger, destination, request, spec);
+  intent.temporary = ledger_relative_path(
+      destination.root, to_path(spec.shortcut_path).parent_path() / to_path(temporary_shortcut_name()));
+  if (destination.folder != destination.root && !destination.missing.empty()) {
+    intent.made_folders.push_back(ledger_relative_path(destination.root, destination.folder));
   }
-  book.settled(destination.root, std::move(entry));
+  Result<std::uint64_t> id = book.ledgers.intend(destination.root, std::move(intent));
+  if (!id) return write_failure(destination.root / to_path(kJournalFileName), id.error().message);
+  return std::optional<std::uint64_t>(*id);
 }
 
 // The file a shortcut is written to, and whether a shortcut of this program
@@ -276,7 +332,7 @@ ShortcutFile free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const 
                                 const std::string& name, const std::string& executable) {
   const fs::path& folder = destination.folder;
   const fs::path plain = folder / to_path(name + ".lnk");
-  const Occupant occupant = occupant_of(book, destination.root, plain, executable);
+  const Occupant occupant = occupant_of(book, ledger, destination.root, plain, executable);
   const PlainNameDecision decision =
       decide_plain_name(occupant == Occupant::OtherProgram ? facts_of_other_shortcut(ledger, destination.root, plain)
                                                            : PlainNameFacts{occupant});
@@ -285,7 +341,7 @@ ShortcutFile free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const 
     for (int number = 2; number <= kLastNumber; ++number) {
       std::string numbered = name + " (" + std::to_string(number) + ")";
       const fs::path candidate = folder / to_path(numbered + ".lnk");
-      if (const Occupant found = occupant_of(book, destination.root, candidate, executable);
+      if (const Occupant found = occupant_of(book, ledger, destination.root, candidate, executable);
           found == Occupant::None || found == Occupant::SameProgram) {
         return {{std::move(numbered), path_text(candidate)}, found == Occupant::SameProgram};
       }
@@ -297,10 +353,10 @@ ShortcutFile free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const 
 // Whether the file at `wanted.shortcut_path` already says all that `wanted`
 // would write. Such a shortcut is not written again: its time stays, and
 // the Start menu gets no change to react to.
-bool already_written(ShortcutBook& book, const fs::path& root, const ShortcutSpec& wanted,
+bool already_written(ShortcutBook& book, const Ledger* ledger, const fs::path& root, const ShortcutSpec& wanted,
                      const std::string& executable) {
-  const ShortcutBook::Stored& stored = book.stored_at(root, to_path(wanted.shortcut_path));
-  return stored.kind == ShortcutBook::Stored::Kind::Shortcut && names_program(stored.target, executable) &&
+  const ShortcutFiles::Stored& stored = book.files.stored_at(ledger, root, to_path(wanted.shortcut_path));
+  return stored.kind == ShortcutFiles::Stored::Kind::Shortcut && names_program(stored.target, executable) &&
          stored.fields_hash == shortcut_fields_hash(wanted);
 }
 
@@ -343,6 +399,8 @@ bool report_shortcut_outcome(const Result<CreatedShortcut>& created, const std::
 }
 
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book) {
+  // First the whole shortcut is decided, and only then is anything made:
+  // a shortcut that fails on the way leaves nothing behind.
   if (!file_exists(request.executable)) return warn("file.not_found", {{"path", request.executable}});
   const Result<Destination> destination = destination_folder(request);
   if (!destination) return destination.error();
@@ -356,10 +414,10 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   spec.icon = std::move(*icon);
   if (auto filled = fill_remaining_fields(request, spec); !filled) return filled.error();
 
-  // The ledger of a folder that does not exist yet (a dry run) is empty.
+  // The ledger of a folder that does not exist yet is empty.
   const Ledger* ledger = nullptr;
   if (std::error_code error; fs::is_directory(destination->root, error)) {
-    const Result<Ledger*> found = book.ledger_of(destination->root);
+    const Result<Ledger*> found = book.ledgers.ledger_of(destination->root);
     if (!found) return write_failure(destination->root, found.error().message);
     ledger = *found;
   }
@@ -368,23 +426,57 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   CreatedShortcut created = std::move(file.created);
   spec.shortcut_path = created.path;
   if (file.ours) {
-    created.action = already_written(book, destination->root, spec, request.executable) ? ShortcutAction::Unchanged
-                                                                                        : ShortcutAction::Updated;
+    created.action = already_written(book, ledger, destination->root, spec, request.executable)
+                         ? ShortcutAction::Unchanged
+                         : ShortcutAction::Updated;
   } else if (created.action != ShortcutAction::TakenOver && created.name != *name) {
     created.action = ShortcutAction::Numbered;
   }
   if (request.dry_run) {
     // What the run would have written counts for the programs after it.
-    book.wrote(to_path(spec.shortcut_path), spec, request.executable);
+    book.files.wrote(to_path(spec.shortcut_path), spec, request.executable);
     return created;
   }
+
+  // Now the plan is carried out.
+  if (created.action == ShortcutAction::TakenOver && !lies_inside_on_disk(destination->root, to_path(created.path))) {
+    // The file to be replaced lies elsewhere, through a link.
+    return warn("shortcut.outside_folder", {{"path", created.path}});
+  }
+  std::optional<std::uint64_t> intent;
   if (created.action != ShortcutAction::Unchanged) {
+    // The shortcut folder first: the journal lives in it.
+    if (auto made = make_root(*destination); !made) return made.error();
+    // An empty destination is the working folder itself, which keeps no
+    // ledger.
+    if (ledger == nullptr && !destination->root.empty()) {
+      const Result<Ledger*> found = book.ledgers.ledger_of(destination->root);
+      if (!found) {
+        remove_made_folders(destination->missing);
+        return write_failure(destination->root, found.error().message);
+      }
+      ledger = *found;
+    }
+    // What is about to be made is on record before it is made.
+    Result<std::optional<std::uint64_t>> journaled =
+        ledger != nullptr ? journal_intent(book, *ledger, *destination, request, spec)
+                          : Result<std::optional<std::uint64_t>>(std::optional<std::uint64_t>());
+    if (!journaled) {
+      remove_made_folders(destination->missing);
+      return journaled.error();
+    }
+    intent = *journaled;
+    if (auto made = make_folders(*destination); !made) return made.error();
     if (auto written = write_shortcut_file(spec); !written) {
+      remove_made_folders(destination->missing);
       return write_failure(to_path(spec.shortcut_path), written.error().message);
     }
-    if (auto kept = check_stored_target(spec, request.executable, book); !kept) return kept.error();
+    if (auto kept = check_stored_target(spec, request.executable, book); !kept) {
+      remove_made_folders(destination->missing);
+      return kept.error();
+    }
   }
-  record(book, ledger, *destination, request, spec, created.action);
+  record(book, ledger, *destination, request, spec, created.action, intent);
   return created;
 }
 

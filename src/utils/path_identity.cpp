@@ -139,6 +139,12 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return PathIdentity(a) == PathIdentity(b);
 }
 
+bool lies_below(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  const PathIdentity outer(folder);
+  const PathIdentity inner(path);
+  return outer.depth() > 0 && inner.depth() > outer.depth() && inner.is_within(outer);
+}
+
 int compare_path_texts(std::string_view a, std::string_view b) {
   const PathIdentity x = PathIdentity::of_utf16(utf8_to_utf16(a));
   const PathIdentity y = PathIdentity::of_utf16(utf8_to_utf16(b));

@@ -67,6 +67,10 @@ class PathIdentity {
 // Whether `a` and `b` name the same file (see PathIdentity).
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// Whether `path` lies inside `folder`, below it and not `folder` itself (see
+// PathIdentity). An empty `folder` holds nothing.
+bool lies_below(const std::filesystem::path& folder, const std::filesystem::path& path);
+
 // Compares two relative or absolute path texts in UTF-8 as Windows compares
 // them (see PathIdentity): below 0, 0 or above 0. Consistent with
 // `same_path`, and for ASCII names the order of their lower-case text.

@@ -418,6 +418,17 @@ def test_create_dir_names_the_program_folder(pinwright, tree, target):
     assert sorted(p.relative_to(tree.root).as_posix() for p in tree.root.rglob("*.lnk")) == ["menu/Editor/Fixture Suite.lnk"]
 
 
+def test_a_create_dir_shortcut_that_fails_leaves_no_folder(pinwright, tree):
+    # The name is known to be empty before the program's folder would be
+    # made: nothing is made, so nothing is left for --prune to miss.
+    tree.exe("green/Editor/editor.exe", "gui_x64.exe")
+    config = tree.file("empty_name.toml", '[template]\nname = ""\n')
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("green"), winpath(menu), "--create-dir", "--config", winpath(config))
+    assert line("error", f"[Create Shortcut] {tree.win('green/Editor/editor.exe')}") in run.stdout
+    assert list(menu.iterdir()) == []
+
+
 @pytest.mark.parametrize(
     "spelling",
     [
@@ -873,6 +884,33 @@ def test_prune_deletes_only_what_this_tool_made_and_is_gone(pinwright, tree):
     assert not (menu / "gone").exists()
 
 
+@pytest.mark.parametrize("run_flags", [["-f", "-d", "--prune"], ["--remove"]])
+def test_prune_never_deletes_through_a_linked_sub_folder(pinwright, tree, run_flags):
+    for name in ("victim", "gone"):
+        tree.exe(f"Green/{name}/{name}.exe")
+        tree.file(f"Green/{name}/{name}.ini")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Green"), winpath(menu), "-f", "-d").returncode == 0
+    # The folder made for one shortcut is moved out, file times and all, and
+    # a link to it put in its place: the ledger's entry still matches the
+    # file, which now lies outside the shortcut folder.
+    (menu / "victim").rename(tree.root / "outside")
+    os.symlink(tree.root / "outside", menu / "victim")
+    for name in ("victim", "gone"):
+        for file in (tree.root / "Green" / name).iterdir():
+            file.unlink()
+        (tree.root / "Green" / name).rmdir()
+    before = (tree.root / "outside" / "victim.lnk").read_bytes()
+    run = pinwright(tree.win("Green"), winpath(menu), *run_flags)
+    assert (run.returncode, run.stderr) == (0, "")
+    out = lines(run.stdout)
+    outside = winpath(menu) + "\\victim\\victim.lnk"
+    assert line("warning", f"[Not inside the shortcut folder on disk, left alone] {outside}") in out
+    assert line("info", f"[Pruned] {winpath(menu / 'gone' / 'gone.lnk')}") in out
+    assert not any(outside in l for l in out if "[Pruned" in l)
+    assert (tree.root / "outside" / "victim.lnk").read_bytes() == before
+
+
 @pytest.mark.parametrize("tree_gone", [False, True])
 def test_remove_deletes_what_this_tool_made_for_the_tree(pinwright, tree, tree_gone):
     for name in ("one", "two"):
@@ -967,3 +1005,72 @@ def test_a_run_killed_midway_leaves_nothing_broken_and_the_next_converges(wine, 
     rerun = wine.run(EXE, tree.win("Green"), winpath(menu), "-f")
     assert rerun.returncode == 0
     assert shortcuts(menu) == [f"p{i:02}.lnk" for i in range(60)]
+
+
+def kill_when(process, condition, timeout=60.0):
+    """Kills `process` once `condition()` holds (or it has ended by itself)."""
+    import time
+
+    deadline = time.monotonic() + timeout
+    while process.poll() is None and not condition() and time.monotonic() < deadline:
+        time.sleep(0.02)
+    process.kill()
+    process.wait()
+    time.sleep(0.5)  # Wine's own processes let go of the files
+
+
+# Where each run is killed: after so many shortcuts of the first run, and
+# after so many seconds of the first pruning rerun (0 lets it finish).
+@pytest.mark.parametrize("first_kill, prune_kill", [(1, 0.0), (6, 0.4), (14, 1.2), (20, 2.5)])
+def test_runs_killed_at_any_moment_leave_nothing_stale(wine, tree, first_kill, prune_kill):
+    import json
+    import subprocess
+    import time
+
+    from conftest import wine_env
+
+    names = [f"p{i:02}" for i in range(24)]
+    for name in names:
+        tree.exe(f"Green/{name}/{name}.exe")
+        tree.file(f"Green/{name}/{name}.ini")
+    menu = tree.folder("menu")
+    # What is not this tool's: a file of the user's and another tool's
+    # shortcut, beside the shortcuts and inside a folder made for one.
+    foreign = {menu / "notes.txt": b"mine", menu / "p00" / "user.lnk": b"not a shortcut"}
+    (menu / "p00").mkdir()
+    for path, data in foreign.items():
+        path.write_bytes(data)
+
+    def start(*flags):
+        return subprocess.Popen(["wine", str(EXE), tree.win("Green"), winpath(menu), "-f", "-d", *flags],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=wine_env())
+
+    kill_when(start(), lambda: len(list(menu.rglob("*.lnk"))) >= first_kill + 1)
+    # The programs that got their shortcut go; the rerun is killed too.
+    made = sorted(p.parent.name for p in menu.glob("*/*.lnk") if p.name != "user.lnk")
+    gone = made[-2:] if len(made) >= 2 else made
+    for name in gone:
+        for file in (tree.root / "Green" / name).iterdir():
+            file.unlink()
+        (tree.root / "Green" / name).rmdir()
+    if prune_kill:
+        process = start("--prune")
+        started = time.monotonic()
+        kill_when(process, lambda: time.monotonic() - started >= prune_kill)
+
+    run = wine.run(EXE, tree.win("Green"), winpath(menu), "-f", "-d", "--prune")
+    assert (run.returncode, run.stderr) == (0, ""), run.stdout + run.stderr
+    kept = [name for name in names if name not in gone]
+    assert sorted(str(p.relative_to(menu)) for p in menu.rglob("*.lnk") if p.name != "user.lnk") == [
+        f"{name}/{name}.lnk" for name in kept
+    ]
+    for name in gone:
+        assert name == "p00" or not (menu / name).exists()
+    # No temporary file, no journal; the ledger lists every shortcut.
+    left = sorted(p.name for p in menu.rglob(".*"))
+    assert left == [".pinwright.json"]
+    recorded = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))
+    assert sorted(entry["shortcut"] for entry in recorded["shortcuts"]) == [f"{name}\\{name}.lnk" for name in kept]
+    for path, data in foreign.items():
+        assert path.read_bytes() == data

@@ -1,0 +1,128 @@
+#include "shortcut/journal.h"
+
+// The JSON library throws on malformed text; its exceptions are caught in
+// this file, and a line that throws is passed over.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "utils/path_identity.h"
+#include "utils/path_text.h"
+#include "utils/text.h"
+
+namespace pinwright {
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr std::string_view kTemporaryPrefix = ".pinwright-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string_view folder_of(std::string_view relative) {
+  const std::size_t separator = relative.rfind('\\');
+  return separator == std::string_view::npos ? std::string_view() : relative.substr(0, separator);
+}
+
+std::string_view name_of(std::string_view relative) {
+  const std::size_t separator = relative.rfind('\\');
+  return separator == std::string_view::npos ? relative : relative.substr(separator + 1);
+}
+
+// Whether the intent's paths can be trusted to name what the run made for
+// its shortcut, and nothing else.
+bool is_sound(const JournalIntent& intent) {
+  if (!check_ledger_entry(intent.entry)) return false;
+  const std::string_view shortcut = intent.entry.shortcut;
+  if (!check_plain_relative_path(intent.temporary) || !is_temporary_shortcut_name(name_of(intent.temporary)) ||
+      !same_path(to_path(folder_of(intent.temporary)), to_path(folder_of(shortcut)))) {
+    return false;
+  }
+  for (const std::string& folder : intent.made_folders) {
+    if (!check_plain_relative_path(folder)) return false;
+    if (!lies_below(to_path(folder), to_path(shortcut))) return false;
+  }
+  return true;
+}
+
+std::optional<JournalIntent> read_intent(const Json& line) {
+  JournalIntent intent;
+  intent.id = line.at("intent").get<std::uint64_t>();
+  intent.temporary = line.at("temporary").get<std::string>();
+  for (const Json& folder : line.at("made_folders")) intent.made_folders.push_back(folder.get<std::string>());
+  Result<LedgerEntry> entry = parse_ledger_entry(line.at("entry").dump());
+  if (!entry) return std::nullopt;
+  intent.entry = std::move(*entry);
+  if (!is_sound(intent)) return std::nullopt;
+  return intent;
+}
+
+}  // namespace
+
+bool is_temporary_shortcut_name(std::string_view name) {
+  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size()) return false;
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
+  if (name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) return false;
+  const std::string_view number =
+      name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  return number.size() <= 10 && std::all_of(number.begin(), number.end(), [](char c) { return is_ascii_digit(c); });
+}
+
+std::string journal_intent_line(const JournalIntent& intent) {
+  OrderedJson line;
+  line["intent"] = intent.id;
+  line["temporary"] = intent.temporary;
+  line["made_folders"] = intent.made_folders;
+  line["entry"] = OrderedJson::parse(serialize_ledger_entry(intent.entry));
+  return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+std::string journal_written_line(std::uint64_t id, const FileFingerprint& fingerprint) {
+  OrderedJson line;
+  line["written"] = id;
+  line["size"] = fingerprint.size;
+  line["last_write_time"] = fingerprint.last_write_time;
+  line["hash"] = fingerprint.hash;
+  return line.dump() + "\n";
+}
+
+std::vector<JournalRecord> parse_journal(std::string_view text) {
+  std::vector<JournalRecord> records;
+  std::map<std::uint64_t, std::size_t> by_id;
+  std::set<std::uint64_t> repeated;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) break;  // the last line, cut short
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    try {
+      const Json record = Json::parse(line);
+      if (!record.is_object()) continue;
+      if (record.contains("intent")) {
+        std::optional<JournalIntent> intent = read_intent(record);
+        if (!intent) continue;
+        if (!by_id.emplace(intent->id, records.size()).second) {
+          repeated.insert(intent->id);
+          continue;
+        }
+        records.push_back({std::move(*intent), std::nullopt});
+      } else if (record.contains("written")) {
+        const auto found = by_id.find(record.at("written").get<std::uint64_t>());
+        if (found == by_id.end()) continue;
+        records[found->second].written =
+            FileFingerprint{record.at("size").get<std::uint64_t>(), record.at("last_write_time").get<std::uint64_t>(),
+                            record.at("hash").get<std::uint64_t>()};
+      }
+    } catch (const Json::exception&) {
+      // Not a record: passed over.
+    }
+  }
+  // An intent number given twice proves nothing about either.
+  std::erase_if(records, [&](const JournalRecord& record) { return repeated.count(record.intent.id) != 0; });
+  return records;
+}
+
+}  // namespace pinwright

@@ -1,0 +1,89 @@
+// The journal beside a folder's ledger: what a run is about to write there,
+// recorded before it writes, so that the record never lags the disk. A run
+// killed halfway leaves shortcuts, temporary files and folders that its
+// ledger does not list yet; the journal proves which of them the tool made,
+// and the next run that takes the folder's lock absorbs it into the ledger
+// (see `decide_absorb`). This file holds the records and their text; the
+// file is appended to and read by journal_file.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shortcut/ledger.h"
+
+namespace pinwright {
+
+// The journal's file name inside the folder it belongs to, beside the ledger.
+inline constexpr std::string_view kJournalFileName = ".pinwright.json.journal";
+
+// What a run is about to write for one shortcut.
+struct JournalIntent {
+  std::uint64_t id = 0;  // unique within the journal; its completion names it
+  // The ledger entry the shortcut will have, but for its fingerprint, which
+  // is known only once it is written.
+  LedgerEntry entry;
+  // The temporary file the shortcut is saved under before it is moved into
+  // place, relative to the ledger's folder; it lies beside the shortcut.
+  std::string temporary;
+  // The folders that will be made for the shortcut, relative to the
+  // ledger's folder, outermost first; each contains the shortcut.
+  std::vector<std::string> made_folders;
+  friend bool operator==(const JournalIntent&, const JournalIntent&) = default;
+};
+
+// An intent, and the fingerprint of the file once it was written, when the
+// run got that far.
+struct JournalRecord {
+  JournalIntent intent;
+  std::optional<FileFingerprint> written;
+  friend bool operator==(const JournalRecord&, const JournalRecord&) = default;
+};
+
+// One line of the journal, with its line break: one JSON object each.
+std::string journal_intent_line(const JournalIntent& intent);
+std::string journal_written_line(std::uint64_t id, const FileFingerprint& fingerprint);
+
+// Whether `name` is the name a shortcut's temporary file has
+// (".pinwright-" and a process number and ".tmp").
+bool is_temporary_shortcut_name(std::string_view name);
+
+// The records of a journal's text, intents in their order. What a killed
+// run may leave, and what an edit may put there, is passed over: a last
+// line cut short (without its line break), a line that is no record or one
+// of an unknown kind, an intent whose paths are not plain paths inside the
+// folder (see `check_ledger_entry`) or whose temporary file is not a
+// temporary shortcut name beside the shortcut, a repeated intent number, and
+// a completion of no intent before it.
+std::vector<JournalRecord> parse_journal(std::string_view text);
+
+// What is found of one intent's shortcut when the journal is absorbed.
+struct AbsorbFacts {
+  bool written = false;          // the journal completes the intent with a fingerprint
+  bool file_as_written = false;  // the file there has that fingerprint
+  // The file there reads back as the shortcut intended: its target names
+  // the intended program and its other fields hash as intended.
+  bool reads_as_intended = false;
+};
+
+enum class AbsorbDecision {
+  RecordAsWritten,  // enter it in the ledger with the journal's fingerprint
+  RecordAsRead,     // enter it with the fingerprint the file has now
+  LeaveUntracked,   // not provably as the tool made it: keep it, do not list it
+};
+
+// A shortcut whose writing the journal completed is listed when it is still
+// as written; one whose completion is missing (the run was killed between
+// the move into place and the completion) is listed when it reads back as
+// the shortcut intended. Anything else may be another's file, or changed
+// since, and is left alone and unlisted: never deleted on the journal's word.
+constexpr AbsorbDecision decide_absorb(const AbsorbFacts& facts) {
+  if (facts.written && facts.file_as_written) return AbsorbDecision::RecordAsWritten;
+  if (!facts.written && facts.reads_as_intended) return AbsorbDecision::RecordAsRead;
+  return AbsorbDecision::LeaveUntracked;
+}
+
+}  // namespace pinwright

@@ -1,0 +1,21 @@
+// Absorbing a journal that a killed run left beside a ledger.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "shortcut/journal.h"
+#include "shortcut/ledger.h"
+
+namespace pinwright {
+
+// Finishes what the run that wrote `records` into the journal of the
+// shortcut folder `folder` left undone: each shortcut that `decide_absorb`
+// proves to be as the tool made it goes into `ledger`; the temporary files
+// the journal names are removed, and so are the folders it made for a
+// shortcut that is not listed, when they are empty. Nothing is deleted that
+// does not lie inside `folder` on the disk (inside_folder.h). True when the
+// ledger changed.
+bool absorb_journal(const std::filesystem::path& folder, const std::vector<JournalRecord>& records, Ledger& ledger);
+
+}  // namespace pinwright

@@ -1,0 +1,126 @@
+#include "platform/win32.h"  // before the other Windows headers
+
+#include <utility>
+
+#include "platform/win_error.h"
+#include "platform/win_handle.h"
+#include "shortcut/journal.h"
+#include "shortcut/journal_file.h"
+#include "utils/path_text.h"
+
+namespace pinwright {
+
+namespace {
+
+// A journal holds a few lines for each shortcut a run writes; one far
+// larger than any real journal is not read.
+constexpr LONGLONG kMaxJournalBytes = 64LL * 1024 * 1024;
+
+std::filesystem::path journal_path(const std::filesystem::path& folder) { return folder / to_path(kJournalFileName); }
+
+Error file_error(std::string_view what, const std::filesystem::path& path, DWORD code = GetLastError()) {
+  return make_error(std::string(what) + " " + path_text(path) + ": " + win32_error_text(code));
+}
+
+bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// Whether the last byte of the open `file` is a line break (or the file is empty).
+bool ends_with_line_break(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart == 0) return true;
+  LARGE_INTEGER last{};
+  last.QuadPart = size.QuadPart - 1;
+  char byte = 0;
+  DWORD read = 0;
+  OVERLAPPED at{};
+  at.Offset = last.LowPart;
+  at.OffsetHigh = static_cast<DWORD>(last.HighPart);
+  return !ReadFile(file, &byte, 1, &read, &at) || read != 1 || byte == '\n';
+}
+
+}  // namespace
+
+Result<JournalWriter> JournalWriter::open(const std::filesystem::path& folder) {
+  const std::filesystem::path path = journal_path(folder);
+  // The journal of a run that was just killed may still be open for a
+  // moment, while the system closes that process's handles (after its lock,
+  // which let this run in): the open is tried again for a while.
+  constexpr int kAttempts = 40;
+  constexpr DWORD kPauseMs = 25;
+  UniqueHandle file;
+  for (int attempt = 1;; ++attempt) {
+    file = UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (file) break;
+    const DWORD code = GetLastError();
+    if (code != ERROR_SHARING_VIOLATION || attempt == kAttempts) return file_error("cannot open", path, code);
+    Sleep(kPauseMs);
+  }
+  JournalWriter writer(file.release(), path);
+  if (!ends_with_line_break(writer.file_)) {
+    if (auto mended = writer.append("\n", false); !mended) return mended.error();
+  }
+  return writer;
+}
+
+Result<void> JournalWriter::append(std::string_view line, bool flush) {
+  // One call for the whole line: a run killed meanwhile leaves a line cut
+  // short at the end at worst, which readers pass over.
+  DWORD written = 0;
+  if (!WriteFile(static_cast<HANDLE>(file_), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
+      written != line.size()) {
+    return file_error("cannot write", path_);
+  }
+  if (flush && !FlushFileBuffers(static_cast<HANDLE>(file_))) return file_error("cannot write", path_);
+  return {};
+}
+
+JournalWriter::JournalWriter(JournalWriter&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {}
+
+JournalWriter& JournalWriter::operator=(JournalWriter&& other) noexcept {
+  if (this != &other) {
+    if (file_ != nullptr) CloseHandle(static_cast<HANDLE>(file_));
+    file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+JournalWriter::~JournalWriter() {
+  if (file_ != nullptr) CloseHandle(static_cast<HANDLE>(file_));
+}
+
+Result<std::optional<std::string>> read_journal(const std::filesystem::path& folder) {
+  const std::filesystem::path path = journal_path(folder);
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    const DWORD code = GetLastError();
+    if (is_missing(code)) return std::optional<std::string>();
+    return file_error("cannot open", path, code);
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) return file_error("cannot read", path);
+  if (size.QuadPart > kMaxJournalBytes) return make_error(path_text(path) + " is too large for a journal");
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD read = 0;
+    if (!ReadFile(file.get(), text.data() + done, static_cast<DWORD>(text.size() - done), &read, nullptr)) {
+      return file_error("cannot read", path);
+    }
+    if (read == 0) break;
+    done += read;
+  }
+  text.resize(done);
+  return std::optional<std::string>(std::move(text));
+}
+
+Result<void> remove_journal(const std::filesystem::path& folder) {
+  const std::filesystem::path path = journal_path(folder);
+  if (!DeleteFileW(path.c_str()) && !is_missing(GetLastError())) return file_error("cannot remove", path);
+  return {};
+}
+
+}  // namespace pinwright

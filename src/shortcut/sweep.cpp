@@ -1,0 +1,89 @@
+#include "shortcut/sweep.h"
+
+#include <vector>
+
+#include "platform/directory_walk.h"
+#include "report/reporter.h"
+#include "shortcut/decisions.h"
+#include "shortcut/inside_folder.h"
+#include "shortcut/ledger_file.h"
+#include "utils/path_text.h"
+
+namespace pinwright {
+
+void sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
+           const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+           const std::function<bool(const LedgerEntry&)>& unknown) {
+  if (std::error_code error; !std::filesystem::is_directory(folder, error)) return;
+  const Result<Ledger*> found = book.ledgers.ledger_of(folder);
+  if (!found) return;  // busy: reported when it was first asked for
+  const bool dry_run = book.ledgers.dry_run();
+  const bool everything_of_run = mode == SweepMode::RemoveAllOfRun;
+  std::vector<LedgerEntry> gone;
+  for (const LedgerEntry& entry : (*found)->entries()) {
+    const std::filesystem::path file = folder / to_path(entry.shortcut);
+    const std::filesystem::path target = to_path(entry.target);
+    PruneFacts facts;
+    facts.belongs_to_run = belongs_to_run(entry);
+    if (everything_of_run && !facts.belongs_to_run) continue;
+    facts.settled = book.ledgers.is_settled(folder, entry.shortcut);
+    facts.file_exists = followed_kind(file) != FollowedKind::Missing;
+    const Result<FileFingerprint> now =
+        facts.file_exists ? fingerprint_file(file) : Result<FileFingerprint>(make_error(""));
+    facts.as_made = now && *now == entry.fingerprint;
+    facts.target_exists =
+        !(everything_of_run && facts.belongs_to_run) && followed_kind(target) != FollowedKind::Missing;
+    facts.target_volume_present = target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
+    facts.unknown = unknown(entry);
+    switch (decide_prune(facts)) {
+      case PruneDecision::Keep:
+        break;
+      case PruneDecision::Forget:
+        gone.push_back(entry);
+        break;
+      case PruneDecision::Untrack:
+        report(Level::Warning, "prune.changed", {{"path", path_text(file)}});
+        gone.push_back(entry);
+        break;
+      case PruneDecision::Delete:
+        // A sub-folder that is a link would take the deletion elsewhere.
+        if (!lies_inside_on_disk(folder, file)) {
+          report(Level::Warning, "shortcut.outside_folder", {{"path", path_text(file)}});
+          break;
+        }
+        if (dry_run) {
+          report(Level::Info, "plan.delete", {{"path", path_text(file)}});
+          reporter().shortcut_deleted(file, true);
+          break;
+        }
+        if (std::error_code error; !std::filesystem::remove(file, error) && error) {
+          report(Level::Warning, "prune.failed", {{"path", path_text(file)}, {"error", error.message()}});
+          break;
+        }
+        book.files.removed(file);
+        report(Level::Info, "prune.deleted", {{"path", path_text(file)}});
+        reporter().shortcut_deleted(file, false);
+        gone.push_back(entry);
+        break;
+    }
+  }
+  if (dry_run) return;
+  for (const LedgerEntry& entry : gone) book.ledgers.forget(folder, entry.shortcut);
+  // Folders this tool made that are empty now; they go when no other entry
+  // still lies in them.
+  for (const LedgerEntry& entry : gone) {
+    if (!entry.created_folder) continue;
+    const std::filesystem::path made = folder / to_path(*entry.created_folder);
+    std::error_code error;
+    if (!std::filesystem::is_directory(made, error) || !std::filesystem::is_empty(made, error)) continue;
+    if (!lies_inside_on_disk(folder, made)) {
+      report(Level::Warning, "shortcut.outside_folder", {{"path", path_text(made)}});
+      continue;
+    }
+    if (std::filesystem::remove(made, error)) {
+      report(Level::Info, "prune.folder_deleted", {{"path", path_text(made)}});
+    }
+  }
+}
+
+}  // namespace pinwright

@@ -1,0 +1,33 @@
+// Deleting what a folder's ledger lists and a run no longer wants: pruning
+// after a run, and removing all that a run's tree or configuration file
+// made.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "shortcut/ledger.h"
+#include "shortcut/shortcut_book.h"
+
+namespace pinwright {
+
+enum class SweepMode {
+  // The run's shortcuts it did not settle on, and any other shortcut of
+  // this tool whose program is gone.
+  Prune,
+  // Every shortcut of the run's tree or configuration file, as if all their
+  // programs were gone; other shortcuts are not this run's to remove.
+  RemoveAllOfRun,
+};
+
+// Deletes the shortcuts of `folder`'s ledger that `decide_prune` says must
+// go (see decisions.h), with one line each, and the folders made for them
+// that are now empty. `belongs_to_run` tells the entries of this run's tree
+// or configuration file; `unknown` the programs that lay in a folder the
+// run could not read. A file that does not lie inside `folder` on the disk
+// is left alone, with a Warning.
+void sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
+           const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+           const std::function<bool(const LedgerEntry&)>& unknown);
+
+}  // namespace pinwright
