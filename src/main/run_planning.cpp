@@ -14,6 +14,16 @@ RunMode mode_of(const Cli& cli) {
   return RunMode::ConfigurationOnly;
 }
 
+// `command_line` with the switches that `config` turns on as well. The
+// configuration can only add: it never turns off what the user asked for.
+RunSwitches merged_with(RunSwitches command_line, const ConfigInfo& config) {
+  command_line.only_match |= config.only_match;
+  command_line.install |= config.install;
+  command_line.install_parallel |= config.install_parallel;
+  command_line.use_filename |= config.use_filename;
+  return command_line;
+}
+
 bool is_valid_ratio(float ratio) { return ratio >= 0.0f && ratio <= 1.0f; }
 
 }  // namespace
