@@ -1,8 +1,7 @@
 // The switches of a run: what the command line turns on, and, in the
-// discovery run, what the configuration file turns on too.
+// discovery run, what the configuration file turns on too (the run plan
+// combines them, run_plan.h).
 #pragma once
-
-#include "config/config.h"
 
 namespace pinwright {
 
@@ -20,15 +19,5 @@ struct RunSwitches {
 
   bool operator==(const RunSwitches&) const = default;
 };
-
-// `command_line` with the switches that `config` turns on as well. The
-// configuration can only add: it never turns off what the user asked for.
-inline RunSwitches merged_with(RunSwitches command_line, const ConfigInfo& config) {
-  command_line.only_match |= config.only_match;
-  command_line.install |= config.install;
-  command_line.install_parallel |= config.install_parallel;
-  command_line.use_filename |= config.use_filename;
-  return command_line;
-}
 
 }  // namespace pinwright

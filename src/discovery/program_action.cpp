@@ -42,11 +42,11 @@ void run_install_scripts(ScanContext& scan, const std::filesystem::path& root) {
   const auto listing = scan.fs->list(root);
   if (!listing) return;
   static const std::vector<std::string> kNoPatterns;
-  const std::vector<std::string>& patterns = scan.config ? scan.config->scripts : kNoPatterns;
+  const std::vector<std::string>& patterns = scan.plan->config ? scan.plan->config->scripts : kNoPatterns;
   for (const auto& entry : *listing) {
     if (entry.is_real_directory()) continue;
     if (!is_install_script(path_text(entry.path.filename()), path_text(entry.path), patterns)) continue;
-    if (!run_install_script(entry.path, root, scan.switches.install_parallel, scan.switches.dry_run)) {
+    if (!run_install_script(entry.path, root, scan.plan->switches.install_parallel, scan.plan->switches.dry_run)) {
       ++scan.failures.scripts;
     }
   }
@@ -86,39 +86,39 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
   // Made only when a shortcut, or its name, is wanted: a list run needs neither.
   const auto request = [&](std::optional<Lnk> entry) {
     return ShortcutRequest{.executable = path,
-                           .shortcut_folder = scan.shortcut_folder,
+                           .shortcut_folder = scan.plan->shortcut_folder,
                            .entry = std::move(entry),
-                           .settings = scan.config ? scan.config->template_ : Template{},
-                           .use_filename = scan.switches.use_filename,
-                           .create_dir = scan.switches.create_dir,
-                           .dry_run = scan.switches.dry_run,
+                           .settings = scan.plan->config ? scan.plan->config->template_ : Template{},
+                           .use_filename = scan.plan->switches.use_filename,
+                           .create_dir = scan.plan->switches.create_dir,
+                           .dry_run = scan.plan->switches.dry_run,
                            .source = tree_source(scan, executable)};
   };
   if (reporter().wants_facts()) {
     ProgramFacts facts = read_program_facts(executable);
     // A list run makes no shortcut; the name it would get is a fact too.
-    if (scan.switches.list) {
+    if (scan.plan->switches.list) {
       const Result<std::string> name = shortcut_name(request(find_configured_entry(executable, scan.shortcuts())));
       if (name) facts.shortcut_name = *name;
     }
     reporter().program_found(facts);
   }
-  if (scan.switches.list) {
+  if (scan.plan->switches.list) {
     reporter().listed_program(path);
     if (origin == ProgramOrigin::GreenFolder) return;
   }
 
   const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
-  if (scan.switches.start) {
-    if (!start_program(executable, scan.switches.dry_run)) ++scan.failures.starts;
+  if (scan.plan->switches.start) {
+    if (!start_program(executable, scan.plan->switches.dry_run)) ++scan.failures.starts;
     // Without a shortcut folder, only an entry with its own destination
     // still gets a shortcut.
-    if (!scan.shortcut_folder && !(entry && entry->dest)) return;
+    if (!scan.plan->shortcut_folder && !(entry && entry->dest)) return;
   }
-  if (scan.switches.list) return;
+  if (scan.plan->switches.list) return;
 
   const Result<CreatedShortcut> created = create_shortcut(request(entry), scan.shortcut_files);
-  if (!report_shortcut_outcome(created, path, scan.switches.dry_run)) ++scan.failures.shortcuts;
+  if (!report_shortcut_outcome(created, path, scan.plan->switches.dry_run)) ++scan.failures.shortcuts;
 }
 
 }  // namespace pinwright

@@ -20,7 +20,6 @@
 #include "shortcut/file_name.h"
 #include "shortcut/ledger.h"
 #include "shortcut/sweep.h"
-#include "utils/number.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -29,8 +28,6 @@ namespace pinwright {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr float kDefaultScoreRatio = 0.3f;
 
 void debug(MessageKey key, const fs::path& path) {
   if (debug_enabled()) report_debug(key, {{"path", path_text(path)}});
@@ -42,24 +39,21 @@ bool is_executable_name(const fs::path& path) { return lower_extension_of(path) 
 
 class Scanner {
  public:
-  Scanner(FileSystem& fs, ExecutableRecords& records, const ScanOptions& options, std::optional<ConfigInfo> config) {
+  Scanner(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan) {
     scan_.fs = &fs;
     scan_.records = &records;
-    scan_.target = to_path(options.target);
-    scan_.shortcut_folder = options.shortcut_folder;
-    if (config) scan_.ignore = IgnoreList(fs, config->ignore);
-    scan_.switches = config ? merged_with(options.switches, *config) : options.switches;
-    scan_.shortcut_files = ShortcutBook(scan_.switches.dry_run);
-    const float ratio = effective_ratio(options, config);
-    scan_.threshold = score_threshold(ratio);
-    reporter().score_threshold(ratio, scan_.threshold);
-    scan_.config = std::move(config);
+    scan_.plan = &plan;
+    scan_.target = to_path(*plan.tree);
+    if (plan.config) scan_.ignore = IgnoreList(fs, plan.config->ignore);
+    scan_.shortcut_files = ShortcutBook(plan.switches.dry_run);
+    scan_.threshold = score_threshold(plan.score_ratio);
+    reporter().score_threshold(plan.score_ratio, scan_.threshold);
     warn_about_invalid_names();
 
     system_folders_.assign(kSystemFolders.begin(), kSystemFolders.end());
-    system_folders_.push_back(options.config_path.value_or(""));
+    system_folders_.push_back(plan.config_path.value_or(""));
     std::vector<std::string> skip_list = system_folders_;
-    if (scan_.config) skip_list.insert(skip_list.end(), scan_.config->ignore.begin(), scan_.config->ignore.end());
+    if (plan.config) skip_list.insert(skip_list.end(), plan.config->ignore.begin(), plan.config->ignore.end());
     scan_.folders = FolderFacts(fs, hybrid_skip_list(fs, skip_list));
   }
 
@@ -76,28 +70,17 @@ class Scanner {
         continue;
       }
       if (entry.is_real_directory()) {
-        if (!scan_.switches.only_match) classify(entry.path);
+        if (!scan_.plan->switches.only_match) classify(entry.path);
         continue;
       }
       met_by_walk(entry);
     }
-    if (scan_.switches.prune && !scan_.switches.list) prune();
+    if (scan_.plan->switches.prune && !scan_.plan->switches.list) prune();
     // The ledgers are written back when the scan, and with it its book, ends.
     return scan_.failures;
   }
 
  private:
-  // The configuration's ratio when it is valid, else the command line's,
-  // else the default; an invalid configured ratio draws a warning.
-  static float effective_ratio(const ScanOptions& options, const std::optional<ConfigInfo>& config) {
-    if (config && config->score_ratio) {
-      const float ratio = *config->score_ratio;
-      if (ratio >= 0.0f && ratio <= 1.0f) return ratio;
-      report(Level::Warning, "config.invalid_ratio", {{"ratio", shortest_decimal_text(ratio)}});
-    }
-    return options.score_ratio.value_or(kDefaultScoreRatio);
-  }
-
   // Entries stay in the configuration; their names are rejected again when
   // their shortcuts are made.
   void warn_about_invalid_names() const {
@@ -122,7 +105,7 @@ class Scanner {
   // dealt with already; each with its Debug line.
   bool is_filtered(const DirEntry& entry) const {
     if (is_system_folder(entry) ||
-        (scan_.config && scan_.ignore.matches(entry.path, path_text(final_name(entry.path))))) {
+        (scan_.plan->config && scan_.ignore.matches(entry.path, path_text(final_name(entry.path))))) {
       debug("scan.ignore", entry.path);
       return true;
     }
@@ -151,14 +134,14 @@ class Scanner {
   // The Info line `key` for a folder of `kind` (not in list mode).
   void classified(MessageKey key, const fs::path& folder, FolderKind kind) const {
     reporter().folder_classified(folder, kind);
-    if (!scan_.switches.list) report(Level::Info, key, {{"path", path_text(folder)}});
+    if (!scan_.plan->switches.list) report(Level::Info, key, {{"path", path_text(folder)}});
   }
 
   RecognitionInput recognition_input() const {
     return {scan_.target,
             scan_.threshold,
             &scan_.shortcuts(),
-            scan_.config ? &scan_.ignore : nullptr,
+            scan_.plan->config ? &scan_.ignore : nullptr,
             native_processor_architecture(),
             debug_enabled() || reporter().wants_facts()};
   }
@@ -191,7 +174,7 @@ class Scanner {
 
     const ScoredCandidate* best = decision.best();
     if (!best) {
-      if (!scan_.switches.list)
+      if (!scan_.plan->switches.list)
         report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(decision.folder)}});
       scan_.handled.insert(decision.folder);
       return;
@@ -200,7 +183,7 @@ class Scanner {
       debug("scan.prune", *decision.root);
       return;
     }
-    if (scan_.switches.install) run_install_scripts(scan_, *decision.root);
+    if (scan_.plan->switches.install) run_install_scripts(scan_, *decision.root);
     program_action(scan_, best->path, ProgramOrigin::GreenFolder);
   }
 
@@ -217,7 +200,7 @@ class Scanner {
   // A folder the walk could not read: a Warning (outside list mode), and the
   // folder is remembered, for what lay in it is unknown to the run.
   void unreadable_folder(const fs::path& folder, const std::string& error) {
-    if (!scan_.switches.list) report(Level::Warning, "file.access_failed", {{"error", error}});
+    if (!scan_.plan->switches.list) report(Level::Warning, "file.access_failed", {{"error", error}});
     scan_.unreadable.push_back(folder);
   }
 
@@ -225,7 +208,7 @@ class Scanner {
   // device for its path, which can block for ever, and could not start it
   // either. It is passed over with a Warning (outside list mode).
   void warn_about_device_name(const fs::path& file) const {
-    if (!scan_.switches.list) report(Level::Warning, "scan.device_name", {{"path", path_text(file)}});
+    if (!scan_.plan->switches.list) report(Level::Warning, "scan.device_name", {{"path", path_text(file)}});
   }
 
   bool passed_over_as_device(const fs::path& file) const {
@@ -244,7 +227,7 @@ class Scanner {
     for (const auto& entry : *listing) {
       if (entry.is_directory || entry.is_symlink || !is_executable_name(entry.path)) continue;
       if (passed_over_as_device(entry.path)) continue;
-      if (scan_.config && scan_.ignore.contains_any(path_text(entry.path.filename()))) {
+      if (scan_.plan->config && scan_.ignore.contains_any(path_text(entry.path.filename()))) {
         debug("scan.ignore", entry.path);
         continue;
       }
@@ -255,7 +238,8 @@ class Scanner {
   // An entry that is not a real folder: an executable here is a program.
   void met_by_walk(const DirEntry& entry) {
     if (entry.is_symlink || !is_executable_name(entry.path)) return;
-    if (scan_.switches.only_match && scan_.config && !find_configured_entry(entry.path, scan_.config->shortcut)) return;
+    const RunPlan& plan = *scan_.plan;
+    if (plan.switches.only_match && plan.config && !find_configured_entry(entry.path, plan.config->shortcut)) return;
     if (passed_over_as_device(entry.path)) return;
     program_action(scan_, entry.path, ProgramOrigin::Walk);
   }
@@ -264,8 +248,9 @@ class Scanner {
   // tree and the run did not settle on.
   void prune() {
     std::vector<fs::path> folders = scan_.shortcut_files.ledgers.folders();
+    const RunPlan& plan = *scan_.plan;
     const auto main_folder =
-        scan_.shortcut_folder ? scan_.shortcut_folder : (scan_.config ? scan_.config->template_.dest : std::nullopt);
+        plan.shortcut_folder ? plan.shortcut_folder : (plan.config ? plan.config->template_.dest : std::nullopt);
     if (main_folder) folders.push_back(to_path(*main_folder));
     const RunScope scope = RunScope::of_tree(scan_.target);
     HandledDirectories unreadable;
@@ -284,14 +269,14 @@ class Scanner {
 
 }  // namespace
 
-RunFailures scan(FileSystem& fs, const ScanOptions& options, std::optional<ConfigInfo> config) {
+RunFailures scan(FileSystem& fs, const RunPlan& plan) {
   // The walk, the folder tests and scoring look at the same folders again
   // and again; each is read from the disk once while it is recent.
   ListingCache listings;  // in force on this thread while it lives
   // Scoring, the shortcut names and the reporters read each executable's
   // facts from one record.
   ExecutableRecords records(fs);
-  Scanner scanner(fs, records, options, std::move(config));
+  Scanner scanner(fs, records, plan);
   return scanner.run();
 }
 

@@ -1,14 +1,12 @@
-// What every step of one scan shares: the effective settings, the loaded
-// configuration and the folders dealt with so far.
+// What every step of one scan shares: the run plan, with the settings in
+// force and the loaded configuration, and the folders dealt with so far.
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "config/config.h"
-#include "config/run_switches.h"
+#include "config/run_plan.h"
 #include "discovery/folder_facts.h"
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
@@ -24,12 +22,11 @@ struct ScanContext {
   FileSystem* fs = nullptr;
   ExecutableRecords* records = nullptr;
 
-  std::filesystem::path target;
-  std::optional<std::string> shortcut_folder;
-  std::optional<ConfigInfo> config;
+  // The run's settings and configuration, decided before the scan began.
+  const RunPlan* plan = nullptr;
 
-  // The command line's switches, combined with the configuration's.
-  RunSwitches switches;
+  // The plan's tree, as a path.
+  std::filesystem::path target;
 
   // A candidate is accepted only with a score above this.
   int threshold = 0;
@@ -53,7 +50,7 @@ struct ScanContext {
 
   const std::vector<Lnk>& shortcuts() const {
     static const std::vector<Lnk> kNone;
-    return config ? config->shortcut : kNone;
+    return plan->config ? plan->config->shortcut : kNone;
   }
 };
 

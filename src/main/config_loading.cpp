@@ -5,8 +5,9 @@
 
 namespace pinwright {
 
-Result<ConfigInfo> load_config_for_run(const std::string& path) {
-  ConfigDecoding loaded = load_config(path);
+Result<std::optional<ConfigInfo>> load_named_config(const Cli& cli) {
+  if (!cli.config) return std::optional<ConfigInfo>();
+  ConfigDecoding loaded = load_config(*cli.config);
   if (loaded.escape_mode) report_debug("config.enable_escape");
   if (!loaded.config) {
     report(Level::Error, "config.parse_failed");
@@ -20,14 +21,7 @@ Result<ConfigInfo> load_config_for_run(const std::string& path) {
     }
     return make_error("Configuration file parsing failed");
   }
-  return std::move(loaded.config);
-}
-
-Result<std::optional<ConfigInfo>> load_named_config(const Cli& cli) {
-  if (!cli.config) return std::optional<ConfigInfo>();
-  Result<ConfigInfo> loaded = load_config_for_run(*cli.config);
-  if (!loaded) return loaded.error();
-  return std::optional<ConfigInfo>(std::move(*loaded));
+  return std::optional<ConfigInfo>(std::move(*loaded.config));
 }
 
 }  // namespace pinwright

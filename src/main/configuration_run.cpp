@@ -29,36 +29,37 @@ void run_configured_scripts(const ConfigInfo& config, const RunSwitches& switche
 
 }  // namespace
 
-// Only the command line's switches count here: the configuration file's own
-// switches steer discovery, not this run.
-Result<RunFailures> configuration_only_run(const Cli& cli) {
-  const Result<ConfigInfo> config = load_config_for_run(*cli.config);
-  if (!config) return config.error();
+// The plan gives this run the command line's switches alone: the
+// configuration file's own switches steer discovery, not this run.
+RunFailures configuration_only_run(const RunPlan& plan) {
+  const ConfigInfo& config = *plan.config;
+  const RunSwitches& switches = plan.switches;
   RunFailures failures;
-  ShortcutBook shortcut_files(cli.switches.dry_run);
+  ShortcutBook shortcut_files(switches.dry_run);
   std::error_code error;
-  const std::string config_file = path_text(std::filesystem::absolute(to_path(*cli.config), error).lexically_normal());
-  if (cli.switches.install) run_configured_scripts(*config, cli.switches, failures);
-  for (const auto& entry : config->shortcut) {
+  const std::string config_file =
+      path_text(std::filesystem::absolute(to_path(*plan.config_path), error).lexically_normal());
+  if (switches.install) run_configured_scripts(config, switches, failures);
+  for (const auto& entry : config.shortcut) {
     if (reporter().wants_facts()) reporter().program_found(read_program_facts(to_path(entry.exec)));
     // Unlike discovery's start, this one prints no line of its own.
-    if (cli.switches.start && !start_quietly(to_path(entry.exec), cli.switches.dry_run)) ++failures.starts;
+    if (switches.start && !start_quietly(to_path(entry.exec), switches.dry_run)) ++failures.starts;
     const Result<CreatedShortcut> created = create_shortcut({.executable = entry.exec,
                                                              .shortcut_folder = std::nullopt,
                                                              .entry = entry,
-                                                             .settings = config->template_,
-                                                             .use_filename = cli.switches.use_filename,
+                                                             .settings = config.template_,
+                                                             .use_filename = switches.use_filename,
                                                              .create_dir = false,
-                                                             .dry_run = cli.switches.dry_run,
+                                                             .dry_run = switches.dry_run,
                                                              .source = ConfigSource{config_file, entry.exec}},
                                                             shortcut_files);
-    if (!report_shortcut_outcome(created, entry.exec, cli.switches.dry_run)) ++failures.shortcuts;
+    if (!report_shortcut_outcome(created, entry.exec, switches.dry_run)) ++failures.shortcuts;
   }
-  if (cli.switches.prune) {
-    const RunScope scope = RunScope::of_config(to_path(*cli.config));
+  if (switches.prune) {
+    const RunScope scope = RunScope::of_config(to_path(*plan.config_path));
     const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
     std::vector<std::filesystem::path> folders = shortcut_files.ledgers.folders();
-    if (config->template_.dest) folders.push_back(to_path(*config->template_.dest));
+    if (config.template_.dest) folders.push_back(to_path(*config.template_.dest));
     for (const auto& folder : folders) {
       sweep(shortcut_files, folder, SweepMode::Prune, belongs, [](const LedgerEntry&) { return false; });
     }

@@ -1,14 +1,17 @@
 #include "discovery/scan.h"
 #include "executable/file_system.h"
 #include "main/runs.h"
+#include "report/reporter.h"
+#include "utils/number.h"
 
 namespace pinwright {
 
-Result<RunFailures> discovery_run(const Cli& cli) {
-  Result<std::optional<ConfigInfo>> config = load_named_config(cli);
-  if (!config) return config.error();
-  return scan(windows_file_system(), {*cli.targetPath, cli.lnkPath, cli.config, cli.switches, cli.score_ratio},
-              std::move(*config));
+RunFailures discovery_run(const RunPlan& plan) {
+  // The user learns why the ratio they configured is not the one in force.
+  if (plan.rejected_ratio) {
+    report(Level::Warning, "config.invalid_ratio", {{"ratio", shortest_decimal_text(*plan.rejected_ratio)}});
+  }
+  return scan(windows_file_system(), plan);
 }
 
 }  // namespace pinwright

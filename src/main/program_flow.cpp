@@ -7,6 +7,7 @@
 
 #include "main/console.h"
 #include "main/json_reporter.h"
+#include "main/run_planning.h"
 #include "main/runs.h"
 #include "main/startup.h"
 #include "main/tree_reporter.h"
@@ -40,30 +41,30 @@ int exit_code_of(const Result<RunFailures>& outcome) {
   return 0;
 }
 
-// The run the command line asks for, and its name in reports.
-struct ChosenRun {
-  std::string_view mode;
-  Result<RunFailures> (*run)(const Cli&);
-};
-
-ChosenRun chosen_run(const Cli& cli) {
-  if (cli.switches.remove) return {"remove", remove_run};
-  if (cli.targetPath) return {"discovery", discovery_run};
-  return {"configuration", configuration_only_run};
+RunFailures make_run(const RunPlan& plan) {
+  switch (plan.mode) {
+    case RunMode::Discovery:
+      return discovery_run(plan);
+    case RunMode::ConfigurationOnly:
+      return configuration_only_run(plan);
+    case RunMode::Remove:
+      return remove_run(plan);
+  }
+  return {};
 }
 
-// What the command line asks of the run.
-RunSettings settings_of(const Cli& cli) {
+// What the command line asks of the run, as reporters show it.
+RunSettings settings_of(const RunPlan& plan) {
   RunSettings settings;
-  settings.mode = chosen_run(cli).mode;
-  if (cli.targetPath) settings.tree = to_path(*cli.targetPath);
-  if (cli.lnkPath) settings.shortcut_folder = to_path(*cli.lnkPath);
-  if (cli.config) settings.config = to_path(*cli.config);
-  settings.list = cli.switches.list;
-  settings.dry_run = cli.switches.dry_run;
-  settings.prune = cli.switches.prune;
-  settings.install = cli.switches.install;
-  settings.start = cli.switches.start;
+  settings.mode = run_mode_name(plan.mode);
+  if (plan.tree) settings.tree = to_path(*plan.tree);
+  if (plan.shortcut_folder) settings.shortcut_folder = to_path(*plan.shortcut_folder);
+  if (plan.config_path) settings.config = to_path(*plan.config_path);
+  settings.list = plan.asked.list;
+  settings.dry_run = plan.asked.dry_run;
+  settings.prune = plan.asked.prune;
+  settings.install = plan.asked.install;
+  settings.start = plan.asked.start;
   return settings;
 }
 
@@ -72,7 +73,15 @@ bool write_err(std::string_view text) { return write_stream(StdStream::Err, text
 
 }  // namespace
 
-Result<RunFailures> dispatch(const Cli& cli) { return chosen_run(cli).run(cli); }
+Result<RunFailures> dispatch(const Cli& cli) {
+  Result<std::optional<ConfigInfo>> loaded = load_named_config(cli);
+  // What the command line asked is reported even when its configuration
+  // file cannot be loaded and nothing runs.
+  const RunPlan plan = plan_run(cli, loaded ? std::move(*loaded) : std::nullopt);
+  reporter().run_settings(settings_of(plan));
+  if (!loaded) return loaded.error();
+  return make_run(plan);
+}
 
 int run_program(const std::vector<Argument>& args) {
   Catalogue::set_locale(locale_for_language(preferred_ui_language()));
@@ -95,7 +104,6 @@ int run_program(const std::vector<Argument>& args) {
   if (parsed.cli->json) set_reporter(json.emplace(write_out, kVersion));
   if (parsed.cli->tree) set_reporter(tree.emplace(write_out, write_err, stdout_wants_colour, stdout_width()));
 
-  reporter().run_settings(settings_of(*parsed.cli));
   const int exit_code = exit_code_of(dispatch(*parsed.cli));
   reporter().finished(exit_code);
   set_reporter(console);

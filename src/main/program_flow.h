@@ -15,8 +15,11 @@ namespace pinwright {
 // install scripts or program starts failed.
 int run_program(const std::vector<Argument>& args);
 
-// The run that the parsed command line asks for: removal, the discovery run
-// over `targetPath`, or the configuration-only run.
+// The run that the parsed command line asks for: loads the configuration
+// file it names, plans the run (run_planning.h), gives the reporter the
+// run's settings and makes the run: removal, the discovery run over
+// `targetPath`, or the configuration-only run. Fails only when the
+// configuration file cannot be loaded.
 Result<RunFailures> dispatch(const Cli& cli);
 
 }  // namespace pinwright

@@ -1,38 +1,36 @@
-// The runs the program can make, one file each. A new run is a file here
-// and a line in `dispatch` (program_flow.cpp).
+// The runs the program can make, one file each. A new run is a mode of the
+// run plan (config/run_plan.h), a file here and a line in `dispatch`
+// (program_flow.cpp). Each run reads every setting from the plan it is
+// given.
 #pragma once
 
-#include <string>
+#include <optional>
 
 #include "config/config.h"
+#include "config/run_plan.h"
 #include "main/command_line.h"
 #include "report/run_failures.h"
 #include "utils/result.h"
 
 namespace pinwright {
 
-// Walks `cli.targetPath` and acts on every program found (discovery_run.cpp).
-// Fails only when the configuration file cannot be loaded; otherwise gives
-// what failed on the way.
-Result<RunFailures> discovery_run(const Cli& cli);
+// Walks `plan.tree` and acts on every program found (discovery_run.cpp).
+// Gives what failed on the way.
+RunFailures discovery_run(const RunPlan& plan);
 
 // Makes the shortcuts and runs the install scripts that the configuration
-// file lists, without walking any folder (configuration_run.cpp). Fails only
-// when the configuration file cannot be loaded; otherwise gives what failed
-// on the way.
-Result<RunFailures> configuration_only_run(const Cli& cli);
+// file lists, without walking any folder (configuration_run.cpp); the plan
+// must hold the configuration. Gives what failed on the way.
+RunFailures configuration_only_run(const RunPlan& plan);
 
-// Deletes every shortcut the ledgers list for `cli.targetPath`, or for the
+// Deletes every shortcut the ledgers list for `plan.tree`, or for the
 // configuration file, with the protections of pruning (remove_run.cpp).
-Result<RunFailures> remove_run(const Cli& cli);
+RunFailures remove_run(const RunPlan& plan);
 
-// `load_config_for_run` for the file the command line names, if it names one.
+// Loads the configuration file that the command line names, if it names one
+// (config_loading.cpp): prints the Debug line about escape mode when
+// debugging, and on failure the Error line `config.parse_failed` with where
+// the file is wrong; the error is then "Configuration file parsing failed".
 Result<std::optional<ConfigInfo>> load_named_config(const Cli& cli);
-
-// Loads the configuration file for a run (config_loading.cpp): prints the
-// Debug line about escape mode when debugging, and on failure the Error
-// line `config.parse_failed`; the run's error is then "Configuration file
-// parsing failed". What went wrong is not shown.
-Result<ConfigInfo> load_config_for_run(const std::string& path);
 
 }  // namespace pinwright

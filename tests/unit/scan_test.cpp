@@ -25,9 +25,10 @@ void make_program(const fs::path& folder) {
 // read from the disk.
 std::size_t listings_read_by_scan(const fs::path& target) {
   const std::size_t before = folder_listings_read();
-  RunSwitches switches;
-  switches.list = true;
-  scan(windows_file_system(), {path_text(target), std::nullopt, std::nullopt, switches, std::nullopt}, std::nullopt);
+  RunPlan plan;
+  plan.tree = path_text(target);
+  plan.switches.list = true;
+  scan(windows_file_system(), plan);
   return folder_listings_read() - before;
 }
 

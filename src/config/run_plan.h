@@ -1,0 +1,62 @@
+// The run plan: every setting a run goes by, decided once, before the run
+// begins, from the command line and the configuration file. The runs and the
+// scan read it; none of them decides a setting again.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/config.h"
+#include "config/run_switches.h"
+
+namespace pinwright {
+
+enum class RunMode {
+  Discovery,          // walk the tree and act on every program found
+  ConfigurationOnly,  // act on the configuration's entries, walk nothing
+  Remove,             // delete the run's own shortcuts
+};
+
+// The mode's stable English name, as reports give it.
+constexpr std::string_view run_mode_name(RunMode mode) {
+  switch (mode) {
+    case RunMode::Discovery:
+      return "discovery";
+    case RunMode::ConfigurationOnly:
+      return "configuration";
+    case RunMode::Remove:
+      return "remove";
+  }
+  return "discovery";
+}
+
+struct RunPlan {
+  RunMode mode = RunMode::Discovery;
+
+  // The paths as the command line gave them (already expanded and checked).
+  std::optional<std::string> tree;
+  std::optional<std::string> shortcut_folder;
+  std::optional<std::string> config_path;
+
+  // The configuration loaded from `config_path`; absent without one.
+  std::optional<ConfigInfo> config;
+
+  // The switches as the command line gave them, which is what reports show
+  // as the run's settings.
+  RunSwitches asked;
+
+  // The switches in force: in a discovery run the command line's with those
+  // the configuration turns on; in the other runs the command line's alone.
+  RunSwitches switches;
+
+  // The share of the highest possible score that a main program must
+  // exceed. Only discovery scores.
+  float score_ratio = 0.0f;
+
+  // A ratio the configuration gave outside 0.0 to 1.0, which the plan passed
+  // over; the discovery run warns about it.
+  std::optional<float> rejected_ratio;
+};
+
+}  // namespace pinwright
