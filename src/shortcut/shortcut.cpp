@@ -137,6 +137,22 @@ struct Destination {
   bool makes_sub_folder = false;
 };
 
+// Notes which folders of `destination` do not exist yet, and so would be
+// made for the shortcut.
+void find_missing_folders(Destination& destination) {
+  // An empty destination is the working folder itself: nothing to create.
+  destination.missing.clear();
+  if (!destination.folder.empty()) {
+    destination.missing = missing_folders(destination.folder, [](const fs::path& path) {
+      std::error_code error;
+      return fs::is_directory(path, error);
+    });
+  }
+  std::error_code error;
+  destination.makes_sub_folder = !destination.missing.empty() && destination.folder != destination.root &&
+                                 fs::is_directory(destination.root, error);
+}
+
 Result<Destination> destination_folder(const ShortcutRequest& request) {
   std::optional<std::string> destination;
   if (request.entry && request.entry->dest) {
@@ -160,15 +176,7 @@ Result<Destination> destination_folder(const ShortcutRequest& request) {
     if (!error && home.has_filename()) folder /= home.filename();
   }
   Destination chosen{root, folder, {}, false};
-  // An empty destination is the working folder itself: nothing to create.
-  if (!folder.empty()) {
-    chosen.missing = missing_folders(folder, [](const fs::path& path) {
-      std::error_code error;
-      return fs::is_directory(path, error);
-    });
-  }
-  std::error_code error;
-  chosen.makes_sub_folder = !chosen.missing.empty() && folder != root && fs::is_directory(root, error);
+  find_missing_folders(chosen);
   return chosen;
 }
 
@@ -402,7 +410,7 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   // First the whole shortcut is decided, and only then is anything made:
   // a shortcut that fails on the way leaves nothing behind.
   if (!file_exists(request.executable)) return warn("file.not_found", {{"path", request.executable}});
-  const Result<Destination> destination = destination_folder(request);
+  Result<Destination> destination = destination_folder(request);
   if (!destination) return destination.error();
   const Result<std::string> name = shortcut_name(request);
   if (!name) return name.error();
@@ -420,6 +428,9 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
     const Result<Ledger*> found = book.ledgers.ledger_of(destination->root);
     if (!found) return write_failure(destination->root, found.error().message);
     ledger = *found;
+    // Taking the ledger absorbs what a killed run left, which removes the
+    // empty folders that run made: what is missing is known only now.
+    find_missing_folders(*destination);
   }
 
   ShortcutFile file = free_shortcut_file(book, ledger, *destination, *name, request.executable);
