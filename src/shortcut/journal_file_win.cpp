@@ -6,6 +6,7 @@
 #include "platform/win_handle.h"
 #include "shortcut/journal.h"
 #include "shortcut/journal_file.h"
+#include "shortcut/ledger_file.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -14,7 +15,7 @@ namespace {
 
 // A journal holds a few lines for each shortcut a run writes; one far
 // larger than any real journal is not read.
-constexpr LONGLONG kMaxJournalBytes = 64LL * 1024 * 1024;
+constexpr std::uint64_t kMaxJournalBytes = 64LL * 1024 * 1024;
 
 std::filesystem::path journal_path(const std::filesystem::path& folder) { return folder / to_path(kJournalFileName); }
 
@@ -92,29 +93,7 @@ JournalWriter::~JournalWriter() {
 }
 
 Result<std::optional<std::string>> read_journal(const std::filesystem::path& folder) {
-  const std::filesystem::path path = journal_path(folder);
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
-    const DWORD code = GetLastError();
-    if (is_missing(code)) return std::optional<std::string>();
-    return file_error("cannot open", path, code);
-  }
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size)) return file_error("cannot read", path);
-  if (size.QuadPart > kMaxJournalBytes) return make_error(path_text(path) + " is too large for a journal");
-  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    DWORD read = 0;
-    if (!ReadFile(file.get(), text.data() + done, static_cast<DWORD>(text.size() - done), &read, nullptr)) {
-      return file_error("cannot read", path);
-    }
-    if (read == 0) break;
-    done += read;
-  }
-  text.resize(done);
-  return std::optional<std::string>(std::move(text));
+  return read_small_file(journal_path(folder), kMaxJournalBytes, "journal");
 }
 
 Result<void> remove_journal(const std::filesystem::path& folder) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "shortcut/ledger.h"
@@ -15,6 +17,13 @@ namespace pinwright {
 
 // The file that a LedgerLock holds open beside the ledger.
 inline constexpr std::string_view kLedgerLockFileName = ".pinwright.json.lock";
+
+// The whole text of the file at `path`, a ledger or its journal (`kind`
+// says which, for the error). Nothing when the file does not exist; an
+// error naming the file when it cannot be read or is larger than
+// `max_bytes`, far beyond what a real one holds.
+Result<std::optional<std::string>> read_small_file(const std::filesystem::path& path, std::uint64_t max_bytes,
+                                                   std::string_view kind);
 
 // The ledger of `folder`. Nothing when there is none: no ledger file, or no
 // such folder. An error, naming the file and the reason, when the file

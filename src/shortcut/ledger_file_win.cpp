@@ -25,7 +25,7 @@ constexpr int kMaxSetAsideNumber = 1000;
 
 // A ledger lists shortcuts in a few hundred bytes each; a file far larger
 // than any real ledger is refused before it is read into memory.
-constexpr LONGLONG kMaxLedgerBytes = 64LL * 1024 * 1024;
+constexpr std::uint64_t kMaxLedgerBytes = 64LL * 1024 * 1024;
 
 constexpr DWORD kReadChunk = 64 * 1024;
 constexpr std::chrono::milliseconds kLockPoll{50};
@@ -39,8 +39,10 @@ Error file_error(std::string_view what, const std::filesystem::path& path, DWORD
 
 bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
-// Reads the whole file, or nothing when it does not exist.
-Result<std::optional<std::string>> read_text(const std::filesystem::path& path) {
+}  // namespace
+
+Result<std::optional<std::string>> read_small_file(const std::filesystem::path& path, std::uint64_t max_bytes,
+                                                   std::string_view kind) {
   UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
@@ -50,8 +52,9 @@ Result<std::optional<std::string>> read_text(const std::filesystem::path& path) 
   }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return file_error("cannot read", path);
-  if (size.QuadPart > kMaxLedgerBytes) {
-    return make_error(path_text(path) + " is too large for a ledger (" + std::to_string(size.QuadPart) + " bytes)");
+  if (static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
+    return make_error(path_text(path) + " is too large for a " + std::string(kind) + " (" +
+                      std::to_string(size.QuadPart) + " bytes)");
   }
   std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
   std::size_t done = 0;
@@ -66,6 +69,8 @@ Result<std::optional<std::string>> read_text(const std::filesystem::path& path) 
   text.resize(done);
   return std::optional<std::string>(std::move(text));
 }
+
+namespace {
 
 // Removes the file at `path` when it goes out of scope, unless `keep` was
 // called: the temporary file of a write that failed.
@@ -105,7 +110,7 @@ std::string wait_text(std::chrono::milliseconds wait) {
 
 Result<std::optional<Ledger>> read_ledger(const std::filesystem::path& folder) {
   const std::filesystem::path path = ledger_path(folder);
-  Result<std::optional<std::string>> text = read_text(path);
+  Result<std::optional<std::string>> text = read_small_file(path, kMaxLedgerBytes, "ledger");
   if (!text) return text.error();
   if (!*text) return std::optional<Ledger>();
   Result<Ledger> ledger = parse_ledger(**text);
