@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "discovery/folder_tests.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/scoring.h"
 #include "platform/directory_walk.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
@@ -15,6 +17,22 @@
 namespace pinwright {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the executable at `path` is named like the folder `folder_name`:
+// one name holds the other, and the shorter is a word rather than a letter
+// or two (a.exe is not named like Apps).
+bool is_named_like(const fs::path& path, std::string_view folder_name) {
+  constexpr std::size_t kShortestName = 3;
+  const auto stem = strict_path_text(path.stem());
+  if (!stem) return false;
+  const std::string program = normalise_exe_name(*stem);
+  const std::string folder = normalise_exe_name(folder_name);
+  return std::min(program.size(), folder.size()) >= kShortestName && names_match(*stem, folder_name);
+}
+
+}  // namespace
 
 bool FolderFacts::is_executable(const DirEntry& entry) {
   return lower_extension_of(entry.path) == "exe" && fs_->kind_of(entry) == FollowedKind::File;
@@ -37,9 +55,12 @@ bool FolderFacts::is_root_marker(const DirEntry& entry) {
 // Whether an entry of `folder`'s listing satisfies `test`; false when it
 // cannot be listed.
 bool FolderFacts::listing_has(const fs::path& folder, bool (FolderFacts::*test)(const DirEntry&)) {
+  return listing_has(folder, [&](const DirEntry& entry) { return (this->*test)(entry); });
+}
+
+bool FolderFacts::listing_has(const fs::path& folder, const std::function<bool(const DirEntry&)>& test) {
   const auto listing = fs_->list(folder);
-  return listing &&
-         std::any_of(listing->begin(), listing->end(), [&](const DirEntry& entry) { return (this->*test)(entry); });
+  return listing && std::any_of(listing->begin(), listing->end(), test);
 }
 
 FolderFacts::Facts& FolderFacts::of(const fs::path& folder) { return facts_[PathIdentity(folder).key()]; }
@@ -121,6 +142,21 @@ bool FolderFacts::program_inside(const fs::path& start) {
   }
   return *finished;
 }
+
+bool FolderFacts::has_own_named_executable(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.own_named_executable) {
+    const auto folder_name = strict_path_text(final_name(folder));
+    facts.own_named_executable = folder_name && listing_has(folder, [&](const DirEntry& entry) {
+                                   return is_named_like(entry.path, *folder_name) && is_executable(entry);
+                                 });
+  }
+  return *facts.own_named_executable;
+}
+
+void FolderFacts::mark_category(const fs::path& folder) { of(folder).category = true; }
+
+bool FolderFacts::is_category(const fs::path& folder) { return of(folder).category; }
 
 bool FolderFacts::holds_root_marker(const fs::path& folder) {
   Facts& facts = of(folder);

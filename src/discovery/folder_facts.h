@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,16 @@ class FolderFacts {
   // without recursion, however deep the tree.
   bool holds_program_folders(const std::filesystem::path& folder);
 
+  // Whether `folder` directly holds an executable named like the folder
+  // itself (tool.exe in Tool): such a folder is a program's own, whatever
+  // its sub-folders hold.
+  bool has_own_named_executable(const std::filesystem::path& folder);
+
+  // The walk's word on `folder`: it groups programs. No program's root
+  // climbs into it.
+  void mark_category(const std::filesystem::path& folder);
+  bool is_category(const std::filesystem::path& folder);
+
   // Whether `folder` directly holds something that marks a program's root:
   // a library or configuration file, or a resource folder.
   bool holds_root_marker(const std::filesystem::path& folder);
@@ -48,12 +59,15 @@ class FolderFacts {
     std::optional<bool> hybrid;
     std::optional<bool> program_inside;  // a program folder, or one below it
     std::optional<bool> root_marker;
+    std::optional<bool> own_named_executable;
+    bool category = false;
   };
   Facts& of(const std::filesystem::path& folder);
   bool is_program_folder(const std::filesystem::path& folder);
   bool program_inside(const std::filesystem::path& start);
 
   bool listing_has(const std::filesystem::path& folder, bool (FolderFacts::*test)(const DirEntry&));
+  bool listing_has(const std::filesystem::path& folder, const std::function<bool(const DirEntry&)>& test);
   bool is_executable(const DirEntry& entry);
   bool is_root_marker(const DirEntry& entry);
 

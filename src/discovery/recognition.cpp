@@ -1,6 +1,8 @@
 #include "discovery/recognition.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "config/configured_entry.h"
 #include "discovery/folder_vocabulary.h"
@@ -19,6 +21,20 @@ namespace fs = std::filesystem;
 // How far the root climb may rise above the program's own folder.
 constexpr int kMaxClimb = 3;
 
+// The name a candidate's name is compared with: its folder's, or, when that
+// folder only holds a program's binaries (bin, x64), the name of the folder
+// above it. Nothing when the name is not valid Unicode.
+std::optional<std::string> likeness_folder_name(const fs::path& executable) {
+  fs::path folder = executable.parent_path();
+  if (is_one_of(ascii_lower(path_text(final_name(folder))), kPassThroughFolders) && folder.has_parent_path() &&
+      folder.parent_path().has_relative_path()) {
+    folder = folder.parent_path();
+  }
+  auto name = strict_path_text(final_name(folder));
+  if (name && name->empty()) return std::nullopt;
+  return name;
+}
+
 // The cheap evidence of the executable at `path`: the configuration, its
 // names, its PE headers and its size.
 ScoredCandidate cheap_candidate(const RecognitionInput& input, const fs::path& path, ExecutableRecord& record) {
@@ -29,9 +45,8 @@ ScoredCandidate cheap_candidate(const RecognitionInput& input, const fs::path& p
                                         [&](const Lnk& entry) { return names_executable(entry, path); });
   }
   const auto stem = strict_path_text(path.stem());
-  const auto folder_name = strict_path_text(path.parent_path().filename());
-  evidence.name_match =
-      stem && folder_name && !path.stem().empty() && !folder_name->empty() && names_match(*stem, *folder_name);
+  const auto folder_name = likeness_folder_name(path);
+  evidence.name_match = stem && folder_name && !path.stem().empty() && names_match(*stem, *folder_name);
   const ExecutableFacts& facts = record.headers();
   evidence.gui = facts.gui;
   evidence.arch = facts.machine && machine_matches(*facts.machine, input.processor_architecture);
@@ -40,12 +55,43 @@ ScoredCandidate cheap_candidate(const RecognitionInput& input, const fs::path& p
   return candidate;
 }
 
-// Adds the dear evidence: the icons and the version resource.
+// Adds what the version resource says: whether it has a description,
+// whether its names are like the folder's, and what the file is for.
+void read_version(ScoredCandidate& candidate, ExecutableRecord& record) {
+  if (candidate.version_read) return;
+  ScoreEvidence& evidence = candidate.evidence;
+  const ExecutableFacts& facts = record.version();
+  evidence.description = facts.file_description.has_value();  // an empty value counts
+  if (const auto folder_name = likeness_folder_name(candidate.path)) {
+    for (const auto* name : {&facts.product_name, &facts.file_description, &facts.original_filename}) {
+      if (*name && version_name_matches(**name, *folder_name)) evidence.version_name_match = true;
+    }
+  }
+  // What the configuration names is a program, whatever its name says.
+  if (!evidence.config_match) {
+    evidence.role = executable_role(strict_path_text(candidate.path.stem()).value_or(std::string()),
+                                    facts.file_description, facts.product_name);
+  }
+  candidate.version_read = true;
+}
+
+// Adds the dear evidence: the version resource and the icons.
 void complete(ScoredCandidate& candidate, ExecutableRecord& record) {
   if (candidate.complete) return;
+  read_version(candidate, record);
   candidate.evidence.icon = record.icons().icon_count != 0;
-  candidate.evidence.description = record.version().file_description.has_value();  // an empty value counts
   candidate.complete = true;
+}
+
+// What is known of a candidate's score: exact once it is read whole; with
+// its version resource read, the icons may still add; before, the cheap
+// evidence bounds it from below (unless the version resource tells an
+// installer) and the dear evidence may add.
+ScoreBounds bounds_of(const ScoredCandidate& candidate, int cheap_score) {
+  if (candidate.complete) return {candidate.score(), candidate.score()};
+  if (candidate.version_read) return {candidate.score(), candidate.score() + kIconPoints};
+  return {cheap_score,
+          cheap_score + kDearEvidencePoints + (candidate.evidence.name_match ? 0 : kVersionNameMatchPoints)};
 }
 
 }  // namespace
@@ -84,19 +130,44 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
 
   // A candidate must beat the threshold, and the best score starts at 0.
   const int floor = std::max(input.threshold, 0);
-  std::vector<ScoreBounds> bounds;
-  bounds.reserve(decision.candidates.size());
-  for (std::size_t i = 0; i < decision.candidates.size(); ++i) {
-    const ScoredCandidate& candidate = decision.candidates[i];
-    bounds.push_back({cheap_scores[i], candidate.complete ? candidate.score() : cheap_scores[i] + kDearEvidencePoints});
+  // The cheap evidence bounds each score from below, unless the version
+  // resource says the file is an installer. Such a surprise makes the choice
+  // be made again, with what was learnt, so that a rival it seemed to beat
+  // is weighed after all. The chosen candidate's version resource is always
+  // read, for it alone tells an installer that is not named like one.
+  for (bool surprised = true; surprised;) {
+    surprised = false;
+    std::vector<ScoreBounds> bounds;
+    bounds.reserve(decision.candidates.size());
+    for (std::size_t i = 0; i < decision.candidates.size(); ++i) {
+      bounds.push_back(bounds_of(decision.candidates[i], cheap_scores[i]));
+    }
+    const auto learn = [&](std::size_t i, void (*read)(ScoredCandidate&, ExecutableRecord&)) {
+      read(decision.candidates[i], *candidate_records[i]);
+      const int score = decision.candidates[i].score();
+      if (score < bounds[i].lower) surprised = true;
+      return score;
+    };
+    decision.chosen = choose_best(bounds, floor, [&](std::size_t i) { return learn(i, complete); });
+    if (decision.chosen) learn(*decision.chosen, read_version);
   }
-  decision.chosen = choose_best(bounds, floor, [&](std::size_t i) {
-    complete(decision.candidates[i], *candidate_records[i]);
-    return decision.candidates[i].score();
-  });
   // Only the best candidate's root is ever used, so only it is climbed to.
   if (const ScoredCandidate* best = decision.best()) decision.root = find_root(input.target, best->path, folders);
   return decision;
+}
+
+bool RecognitionDecision::could_hold_program() const {
+  const bool passed_over = std::any_of(notes.begin(), notes.end(), [](const RecognitionNote& note) {
+    return note.kind == RecognitionNote::Kind::DeviceName || note.kind == RecognitionNote::Kind::Ignored;
+  });
+  return passed_over || std::any_of(candidates.begin(), candidates.end(), [](const ScoredCandidate& candidate) {
+           // One whose version resource was not read is judged by its name.
+           const ExecutableRole role =
+               candidate.version_read
+                   ? candidate.evidence.role
+                   : role_by_file_name(strict_path_text(candidate.path.stem()).value_or(std::string()), std::nullopt);
+           return role == ExecutableRole::Program;
+         });
 }
 
 fs::path find_root(const fs::path& target, const fs::path& executable, FolderFacts& folders) {
@@ -109,7 +180,11 @@ fs::path find_root(const fs::path& target, const fs::path& executable, FolderFac
     const fs::path parent = current.parent_path();
     if (same_path(parent, target) || !parent.has_relative_path()) break;
     const std::string name = ascii_lower(path_text(final_name(current)));
-    if (!is_one_of(name, kPassThroughFolders) && !folders.holds_root_marker(parent)) break;
+    const bool pass_through = is_one_of(name, kPassThroughFolders);
+    // A category groups programs: one that climbed into it would take its
+    // siblings with it. Only a folder of binaries (bin, x64) leads into it,
+    // for the folder above such a folder is the program's.
+    if (!pass_through && (folders.is_category(parent) || !folders.holds_root_marker(parent))) break;
     current = parent;
     root = parent;
   }

@@ -35,11 +35,13 @@ struct RecognitionInput {
 
 // One executable considered, with the evidence read of it and its points.
 // `complete` says whether its dear evidence (icons, version resource) was
-// read; when not, its score counts the cheap evidence only.
+// read, `version_read` whether the version resource's part was; until then
+// its score counts the cheap evidence only.
 struct ScoredCandidate {
   std::filesystem::path path;
   ScoreEvidence evidence;
   bool complete = false;
+  bool version_read = false;  // the version resource's part of the dear evidence
   ScoreDetails details() const { return score_details(evidence); }
   int score() const { return total_score(details()); }
 };
@@ -67,6 +69,11 @@ struct RecognitionDecision {
   std::optional<std::filesystem::path> root;
 
   const ScoredCandidate* best() const { return chosen ? &candidates[*chosen] : nullptr; }
+
+  // Whether the folder held anything that could have been its program: an
+  // executable that is no installer, uninstaller or updater, or one the
+  // walk passed over (ignored, named like a device).
+  bool could_hold_program() const;
 };
 
 // Scores the executables of the green folder `folder` (two levels deep),
@@ -77,8 +84,8 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
                                            FileSystem& fs, ExecutableRecords& records, FolderFacts& folders);
 
 // Climbs from the folder of `executable` to the root of its program: through
-// pass-through folders (bin, x64) and into parents that hold root markers,
-// at most three levels, never above `target`.
+// pass-through folders (bin, x64) and into parents that hold root markers
+// and are no categories, at most three levels, never above `target`.
 std::filesystem::path find_root(const std::filesystem::path& target, const std::filesystem::path& executable,
                                 FolderFacts& folders);
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "config/configured_entry.h"
+#include "discovery/executable_role.h"
 #include "discovery/folder_tests.h"
 #include "discovery/folder_vocabulary.h"
 #include "discovery/handled_directories.h"
@@ -120,10 +121,13 @@ class Scanner {
     FolderFacts& folders = scan_.folders;
     if (!folders.has_executable(folder) && folders.holds_program_folders(folder)) {
       classified("directory.category", folder, FolderKind::Category);
+      folders.mark_category(folder);
     } else if (folders.is_single_file(folder)) {
       classified("directory.single_file", folder, FolderKind::SingleFile);
       process_single_file_folder(folder);
-    } else if (folders.is_hybrid(folder)) {
+    } else if (!folders.has_own_named_executable(folder) && folders.is_hybrid(folder)) {
+      // A folder with an executable named like itself is that program's,
+      // and the engine or helper in a sub-folder is part of it.
       classified("directory.hybrid", folder, FolderKind::Hybrid);
     } else {
       classified("directory.green", folder, FolderKind::Green);
@@ -174,8 +178,13 @@ class Scanner {
 
     const ScoredCandidate* best = decision.best();
     if (!best) {
-      if (!scan_.plan->switches.list)
+      // A folder of documents or data, or of installers alone, holds no
+      // program that went unrecognised.
+      if (!decision.could_hold_program()) {
+        debug("scan.no_program", decision.folder);
+      } else if (!scan_.plan->switches.list) {
         report(Level::Warning, "scan.main_not_recognized", {{"path", path_text(decision.folder)}});
+      }
       scan_.handled.insert(decision.folder);
       return;
     }
@@ -217,6 +226,22 @@ class Scanner {
     return true;
   }
 
+  // An installer, an uninstaller or an updater is no program of its own,
+  // wherever it lies, unless the configuration names it: a Debug line says
+  // what it is.
+  bool passed_over_for_role(const fs::path& file) const {
+    if (find_configured_entry(file, scan_.shortcuts())) return false;
+    const ExecutableFacts& facts = scan_.records->of(file).version();
+    const ExecutableRole role = executable_role(strict_path_text(file.stem()).value_or(std::string()),
+                                                facts.file_description, facts.product_name);
+    if (role == ExecutableRole::Program) return false;
+    debug(role == ExecutableRole::Installer     ? MessageKey("scan.installer")
+          : role == ExecutableRole::Uninstaller ? MessageKey("scan.uninstaller")
+                                                : MessageKey("scan.updater"),
+          file);
+    return true;
+  }
+
   void process_single_file_folder(const fs::path& folder) {
     if (!scan_.handled.insert(folder)) {
       debug("scan.prune", folder);
@@ -231,6 +256,7 @@ class Scanner {
         debug("scan.ignore", entry.path);
         continue;
       }
+      if (passed_over_for_role(entry.path)) continue;
       program_action(scan_, entry.path, ProgramOrigin::Walk);
     }
   }
@@ -240,7 +266,7 @@ class Scanner {
     if (entry.is_symlink || !is_executable_name(entry.path)) return;
     const RunPlan& plan = *scan_.plan;
     if (plan.switches.only_match && plan.config && !find_configured_entry(entry.path, plan.config->shortcut)) return;
-    if (passed_over_as_device(entry.path)) return;
+    if (passed_over_as_device(entry.path) || passed_over_for_role(entry.path)) return;
     program_action(scan_, entry.path, ProgramOrigin::Walk);
   }
 

@@ -11,14 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "discovery/executable_role.h"
+
 namespace pinwright {
 
 // The largest score a candidate can reach, all evidence together.
 inline constexpr int kMaxScore = 395;
 
 // What the icon and the version description, the dear evidence read last,
-// can add to a score.
-inline constexpr int kDearEvidencePoints = 40 + 30;
+// can add to a score; and what the version resource's names can add when
+// the file's own name is not like its folder's.
+inline constexpr int kIconPoints = 40;
+inline constexpr int kDearEvidencePoints = kIconPoints + 30;
+inline constexpr int kVersionNameMatchPoints = 40;
 
 // The score a candidate must exceed: `ratio` × 395 in single precision,
 // rounded half away from zero, clamped to the int range, NaN giving 0.
@@ -31,6 +36,12 @@ std::string normalise_exe_name(std::string_view name);
 // Whether a program's file stem and its folder's name are alike: the
 // normalised folder name is not empty and one contains the other.
 bool names_match(std::string_view stem, std::string_view folder_name);
+
+// Whether a name from a program's version resource (product name,
+// description, original file name) is like its folder's name: as
+// `names_match`, but the version's name must be of some length, for a
+// short product name ("Go") is part of too many folder names.
+bool version_name_matches(std::string_view version_name, std::string_view folder_name);
 
 // Whether a PE machine type is the machine's own processor architecture
 // (GetNativeSystemInfo's wProcessorArchitecture).
@@ -50,6 +61,10 @@ struct ScoreEvidence {
   bool arch = false;         // built for this computer's processor
   bool signature = false;    // it carries a certificate table
   std::uint64_t size = 0;    // bytes
+  // Beyond the table: its version resource names it like its folder, and
+  // what it is for, when it is no program of its own.
+  bool version_name_match = false;
+  ExecutableRole role = ExecutableRole::Program;
 };
 
 // The components that `evidence` earns, in the order of the scoring table.

@@ -15,7 +15,6 @@ constexpr int kConfigMatchPoints = 100;
 constexpr int kNameMatchPoints = 40;
 constexpr int kGuiPoints = 50;
 constexpr int kConsolePenalty = -30;
-constexpr int kIconPoints = 40;
 constexpr int kDescriptionPoints = 30;
 constexpr int kArchitecturePoints = 45;
 constexpr int kSignaturePoints = 60;
@@ -60,6 +59,11 @@ bool names_match(std::string_view stem, std::string_view folder_name) {
   return !folder.empty() && (contains(program, folder) || contains(folder, program));
 }
 
+bool version_name_matches(std::string_view version_name, std::string_view folder_name) {
+  constexpr std::size_t kShortestName = 3;
+  return normalise_exe_name(version_name).size() >= kShortestName && names_match(version_name, folder_name);
+}
+
 bool machine_matches(std::uint16_t machine, std::uint16_t processor_architecture) {
   // PROCESSOR_ARCHITECTURE_INTEL, _ARM64 and _AMD64.
   constexpr std::uint16_t kIntel = 0, kArm64 = 12, kAmd64 = 9;
@@ -95,6 +99,12 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
                               ? static_cast<int>(std::min<std::uint64_t>(evidence.size / kMebibyte, kMaxSizePoints))
                               : 0;
   add(size_points > 0, "size", size_points);
+  // Name likeness through the version resource counts once, and only where
+  // the file's name did not already earn it.
+  add(evidence.version_name_match && !evidence.name_match, "name_version_match", kVersionNameMatchPoints);
+  // An installer, an uninstaller or an updater never outscores anything,
+  // and never passes a threshold that a program could pass.
+  if (const auto component = role_component(evidence.role)) details.emplace_back(std::string(*component), -kMaxScore);
   return details;
 }
 

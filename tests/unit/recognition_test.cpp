@@ -94,13 +94,14 @@ TEST(Recognition, ScoreLinesOfRealShapedFolders) {
   EXPECT_EQ(editor.chosen, 0u);
   EXPECT_EQ(editor.root, fs::path("/Green/Editor"));
 
-  // A program in a bin folder belongs to the folder above it.
+  // A program in a bin folder belongs to the folder above it, and is named
+  // like that folder.
   r.disk.add_file("/Green/Suite/bin/suite.exe", 2 * kMiB, gui_program());
   r.disk.add_file("/Green/Suite/bin/suite.dll", 10);
   const RecognitionDecision suite = r.recognise("/Green/Suite/bin");
   EXPECT_EQ(score_lines(suite),
-            std::vector<std::string>{"  Debug        [Score] suite.exe => 227 points (gui+50, icon+40, description+30, "
-                                     "arch+45, signature+60, size+2)\n"});
+            std::vector<std::string>{"  Debug        [Score] suite.exe => 267 points (name_parent_match+40, gui+50, "
+                                     "icon+40, description+30, arch+45, signature+60, size+2)\n"});
   EXPECT_EQ(suite.root, fs::path("/Green/Suite"));
 }
 
@@ -160,15 +161,92 @@ TEST(Recognition, DearEvidenceIsReadOnlyForCandidatesThatCouldWin) {
   r.disk.add_file("/Green/Tool/other.exe", 100, console_tool());
   const RecognitionDecision lone = r.recognise("/Green/Tool");
   EXPECT_EQ(lone.chosen, 0u);
-  EXPECT_EQ(r.disk.dear_reads(), 0u);  // a sole contender already above the threshold
+  // A sole contender already above the threshold: only its version resource
+  // is read, which would tell an installer.
+  EXPECT_EQ(r.disk.dear_reads(), 1u);
   EXPECT_FALSE(lone.candidates[0].complete);
 
   // Two rivals alike by their cheap evidence: both are read, each part once.
   r.disk.add_file("/Green/Pair/a.exe", 100, gui_program());
   r.disk.add_file("/Green/Pair/b.exe", 100, gui_program());
   const RecognitionDecision pair = r.recognise("/Green/Pair");
-  EXPECT_EQ(r.disk.dear_reads(), 4u);
+  EXPECT_EQ(r.disk.dear_reads(), 5u);
   EXPECT_EQ(pair.chosen, 0u);
+}
+
+TEST(Recognition, InstallersUninstallersAndUpdatersAreNeverChosen) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, ExecutableFacts>> executables;  // under /Green/Tool
+    std::optional<std::size_t> chosen;
+    std::string details;  // of the first executable
+  };
+  ExecutableFacts installer = gui_program();
+  installer.file_description = "Tool Installer";
+  ExecutableFacts big_installer = installer;  // beats the program by its cheap evidence alone
+  big_installer.size = 30 * kMiB;
+  ExecutableFacts uninstaller = gui_program();
+  uninstaller.file_description = "Setup/Uninstall";
+  ExecutableFacts compiler = gui_program();
+  compiler.product_name = "Tool Setup";
+  compiler.file_description = "Tool Setup Compiler";
+  ExecutableFacts program = gui_program();
+  program.certificate_table = false;
+  const std::vector<Case> cases = {
+      {"an uninstaller by its name",
+       {{"unins000.exe", gui_program()}, {"tool.exe", program}},
+       1,
+       "gui+50, icon+40, description+30, arch+45, signature+60, uninstaller-395"},
+      {"an installer by its description, first read because it seemed to win",
+       {{"tool-1.2.exe", big_installer}, {"app.exe", program}},
+       1,
+       // Its icons are never read: once its version resource is, it cannot win.
+       "name_parent_match+40, gui+50, description+30, arch+45, signature+60, size+30, installer-395"},
+      {"only an uninstaller: nothing", {{"uninstall.exe", uninstaller}}, std::nullopt, ""},
+      {"a description's word from the product name is no role",
+       {{"compil32.exe", compiler}},
+       0,
+       "gui+50, description+30, arch+45, signature+60, name_version_match+40"},
+      {"the configuration names it", {{"setup.exe", gui_program()}}, 0, "config_match+100, gui+50"},
+  };
+  for (const Case& c : cases) {
+    Recognition r;
+    r.full_scores = false;
+    r.disk.add_folder("/Green/Tool");
+    if (std::string(c.what) == "the configuration names it") {
+      r.shortcuts.push_back(Lnk{});
+      r.shortcuts.back().exec = "setup.exe";
+    }
+    for (const auto& [name, facts] : c.executables) {
+      r.disk.add_file(fs::path("/Green/Tool") / name, facts.size.value_or(100), facts);
+    }
+    const RecognitionDecision decision = r.recognise("/Green/Tool");
+    EXPECT_EQ(decision.chosen, c.chosen) << c.what;
+    if (!c.details.empty()) {
+      EXPECT_EQ(format_score_details(decision.candidates[0].details()).substr(0, c.details.size()), c.details)
+          << c.what;
+    }
+  }
+}
+
+TEST(Recognition, NameLikenessThroughTheVersionResource) {
+  Recognition r;
+  // The folder is named for the product; the programs are not.
+  ExecutableFacts ide = gui_program();
+  ide.product_name = "Foo Setup";
+  ide.file_description = "Foo Setup Compiler";
+  ExecutableFacts helper = gui_program();
+  helper.product_name = "LZMA";
+  r.disk.add_file("/Green/Foo Setup 6/Compil32.exe", 5 * kMiB, ide);
+  r.disk.add_file("/Green/Foo Setup 6/lzma64.exe", 5 * kMiB, helper);
+  const RecognitionDecision decision = r.recognise("/Green/Foo Setup 6");
+  EXPECT_EQ(format_score_details(decision.candidates[0].details()),
+            "gui+50, icon+40, description+30, arch+45, signature+60, size+5, name_version_match+40");
+  EXPECT_EQ(decision.chosen, 0u);
+  // Too short a product name is part of too many folder names.
+  EXPECT_FALSE(version_name_matches("Go", "Google Tools"));
+  EXPECT_TRUE(version_name_matches("7-Zip", "7-Zip 24.08"));
+  EXPECT_FALSE(version_name_matches("   ", "Tools"));
 }
 
 TEST(Recognition, RootClimb) {
@@ -179,6 +257,10 @@ TEST(Recognition, RootClimb) {
   };
   const std::vector<Case> cases = {
       {"/Green/Tool/app.exe", {}, "/Green/Tool"},
+      // A category's data folder is no root marker for the programs in it;
+      // a bin folder still leads into the folder above it.
+      {"/Green/Cat/Alpha/alpha.exe", {"/Green/Cat/data/"}, "/Green/Cat/Alpha"},
+      {"/Green/Cat/bin/tool.exe", {}, "/Green/Cat"},
       {"/Green/Tool/bin/app.exe", {}, "/Green/Tool"},                        // pass-through name
       {"/Green/Tool/App/app.exe", {"/Green/Tool/core.dll"}, "/Green/Tool"},  // marker file above
       {"/Green/Tool/App/app.exe", {"/Green/Tool/Data/"}, "/Green/Tool"},     // marker folder above
@@ -197,6 +279,7 @@ TEST(Recognition, RootClimb) {
       }
     }
     FolderFacts folders(disk);
+    folders.mark_category("/Green/Cat");
     EXPECT_EQ(find_root("/Green", c.executable, folders), fs::path(c.root)) << c.executable;
   }
 }
