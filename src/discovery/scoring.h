@@ -67,6 +67,11 @@ struct ScoreEvidence {
   ExecutableRole role = ExecutableRole::Program;
 };
 
+// Whether `component` is one of the evidence beyond the scoring table
+// (name_version_match, installer, uninstaller, updater), which the tree
+// view shows beside a folder's score.
+bool is_beyond_table(std::string_view component);
+
 // The components that `evidence` earns, in the order of the scoring table.
 ScoreDetails score_details(const ScoreEvidence& evidence);
 int total_score(const ScoreDetails& details);

@@ -108,6 +108,11 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
   return details;
 }
 
+bool is_beyond_table(std::string_view component) {
+  return component == "name_version_match" || component == "installer" || component == "uninstaller" ||
+         component == "updater";
+}
+
 int total_score(const ScoreDetails& details) {
   int total = 0;
   for (const auto& [component, points] : details) total += points;

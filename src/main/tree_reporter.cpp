@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "discovery/scoring.h"
 #include "main/console.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
@@ -193,6 +194,16 @@ void TreeReporter::shortcut_settled(const ShortcutFacts& facts) {
 
 namespace {
 
+// The evidence beyond the scoring table that `candidate` earned, as the
+// score details write it, in brackets; empty when there is none.
+std::string evidence_beyond_table(const CandidateScore& candidate) {
+  ScoreDetails beyond;
+  for (const auto& [component, points] : candidate.points) {
+    if (is_beyond_table(component)) beyond.emplace_back(component, points);
+  }
+  return beyond.empty() ? std::string() : " [" + format_score_details(beyond) + "]";
+}
+
 // The pieces of a node's line after its label: its kind, and for a green
 // folder its chosen executable and score, or by how much its best missed.
 // Then the name of its program's shortcut.
@@ -209,7 +220,8 @@ void describe(const Node& node, std::vector<Segment>& segments) {
       segments.push_back(
           {"  " + Catalogue::text("tree.chosen", {{"file", visible_name(path_text(chosen.path.filename()))},
                                                   {"score", std::to_string(chosen.score)},
-                                                  {"threshold", std::to_string(scores.threshold)}}),
+                                                  {"threshold", std::to_string(scores.threshold)}}) +
+               evidence_beyond_table(chosen),
            ""});
     } else if (scores.candidates.empty()) {
       segments.push_back({"  " + Catalogue::text("tree.no_candidate"), "33"});
@@ -221,7 +233,8 @@ void describe(const Node& node, std::vector<Segment>& segments) {
           {"  " + Catalogue::text("tree.missed", {{"file", visible_name(path_text(best->path.filename()))},
                                                   {"score", std::to_string(best->score)},
                                                   {"missed", std::to_string(scores.threshold + 1 - best->score)},
-                                                  {"threshold", std::to_string(scores.threshold)}}),
+                                                  {"threshold", std::to_string(scores.threshold)}}) +
+               evidence_beyond_table(*best),
            "33"});
     }
   }

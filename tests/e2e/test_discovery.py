@@ -4,7 +4,7 @@ import os
 
 import pytest
 
-from conftest import BUILD, EXE, FIXTURES, line, marker_log, wait_for, winpath
+from conftest import BUILD, EXE, FIXTURES, json_output, line, marker_log, wait_for, winpath
 from damage import DAMAGES, damaged_copy
 from lnk import read_lnk
 
@@ -1074,3 +1074,86 @@ def test_runs_killed_at_any_moment_leave_nothing_stale(wine, tree, first_kill, p
     assert sorted(entry["shortcut"] for entry in recorded["shortcuts"]) == [f"{name}\\{name}.lnk" for name in kept]
     for path, data in foreign.items():
         assert path.read_bytes() == data
+
+
+# What a person would call a program, in layouts real programs come in.
+
+
+def test_a_category_with_a_data_folder_keeps_every_program(pinwright, tree):
+    alpha = tree.exe("T/Cat/Alpha/alpha.exe")
+    tree.file("T/Cat/Alpha/alpha.dll")
+    beta = tree.exe("T/Cat/Beta/beta.exe")
+    tree.file("T/Cat/Beta/beta.dll")
+    tree.folder("T/Cat/data")
+    run = pinwright(tree.win("T"), "--list")
+    assert sorted(listed(run)) == sorted([winpath(alpha), winpath(beta)])
+
+
+def test_installers_uninstallers_and_updaters_get_no_shortcut(pinwright, tree):
+    # A program beside its uninstaller; what an uninstall left; a folder of
+    # downloads; an installer met loose beside a program folder.
+    tool = tree.exe("T/Tool/tool.exe")
+    tree.exe("T/Tool/unins000.exe")
+    tree.file("T/Tool/unins000.dat")
+    tree.exe("T/Gone/unins000.exe")
+    tree.file("T/Gone/unins000.dat")
+    tree.file("T/Gone/runtime.dll")
+    tree.exe("T/Downloads/fixture-suite-1.2.exe", "installer_x64.exe")
+    tree.exe("T/Downloads/Update.exe")
+    tree.exe("T/Hybrid/setup.exe")
+    tree.exe("T/Hybrid/Sub/sub.exe")
+    tree.file("T/Hybrid/Sub/sub.dll")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("T"), winpath(menu), "--debug")
+    assert run.returncode == 0, run.stdout
+    out = lines(run.stdout)
+    assert line("success", f"[Create Shortcut] Fixture Suite => {winpath(tool)}") in out
+    assert line("debug", f"[No program] {tree.win('T/Gone')}") in out
+    assert line("debug", f"[Installer, no shortcut] {tree.win('T/Downloads/fixture-suite-1.2.exe')}") in out
+    assert line("debug", f"[Updater, no shortcut] {tree.win('T/Downloads/Update.exe')}") in out
+    assert line("debug", f"[Installer, no shortcut] {tree.win('T/Hybrid/setup.exe')}") in out
+    assert not any("Main program not recognized" in l for l in out)
+    assert any(l.startswith("  Debug        [Score] unins000.exe =>") and l.endswith("uninstaller-395)\n") for l in out)
+    assert shortcuts(menu) == ["Fixture Suite (2).lnk", "Fixture Suite.lnk"]  # Tool, and Hybrid's Sub
+
+
+def test_a_folder_without_executables_is_no_unrecognised_program(pinwright, tree):
+    app = tree.exe("T/App/app.exe")
+    tree.file("T/App/app.dll")
+    tree.file("T/Docs/readme.txt")
+    tree.file("T/Docs/manual.pdf")
+    run = pinwright(tree.win("T"), winpath(tree.folder("menu")), "--dry-run", "--debug")
+    assert run.returncode == 0
+    assert line("debug", f"[No program] {tree.win('T/Docs')}") in lines(run.stdout)
+    assert "Main program not recognized" not in run.stdout
+    assert winpath(app) in run.stdout
+
+
+def test_a_program_with_an_engine_in_a_sub_folder_is_one_program(pinwright, tree):
+    # Tool\tool.exe is named like its folder: Tool is its program's folder,
+    # not a hybrid, and the engine with its icon is part of it.
+    tool = tree.exe("T/Tool/tool.exe")
+    tree.exe("T/Tool/engine/engine.exe", "gui_icon_x64.exe")
+    tree.file("T/Tool/engine/engine.dll")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("T"), winpath(menu))
+    assert line("info", f"[Green] {tree.win('T/Tool')}") in lines(run.stdout)
+    assert shortcuts(menu) == ["Fixture Suite.lnk"]
+    assert read_lnk(menu / "Fixture Suite.lnk").target == winpath(tool)
+
+
+def test_names_alike_through_the_version_resource(pinwright, tree):
+    # viewer.exe says it is Fixture Suite; its folder is named for the suite.
+    viewer = tree.exe("T/Fixture Suite 2/viewer.exe", "gui_x64.exe")
+    helper = tree.exe("T/Fixture Suite 2/helper.exe", "gui_icon_x64.exe")
+    tree.file("T/Fixture Suite 2/suite.dll")
+    run = pinwright(tree.win("T"), "--list", "--debug")
+    assert line(
+        "debug", "[Score] viewer.exe => 205 points (gui+50, icon+40, description+30, arch+45, name_version_match+40)"
+    ) in lines(run.stdout)
+    assert listed(run) == [winpath(viewer)]
+    tree_run = pinwright(tree.win("T"), "--list", "--tree")
+    assert "viewer.exe, score 205 > 119 [name_version_match+40]" in tree_run.stdout
+    folder = next(f for f in json_output(pinwright(tree.win("T"), "--list", "--json"))["folders"] if "candidates" in f)
+    assert folder["candidates"][0]["points"]["name_version_match"] == 40
+    assert winpath(helper) not in listed(run)
