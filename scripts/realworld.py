@@ -240,6 +240,12 @@ def inside(path: str, folder: str) -> bool:
     return PurePosixPath(path).is_relative_to(folder)
 
 
+def owning_folder(path: str, folders: list[Folder]) -> Folder | None:
+    """The innermost folder of the table that holds the path."""
+    holders = [folder for folder in folders if inside(path, folder.path)]
+    return max(holders, key=lambda folder: len(PurePosixPath(folder.path).parts), default=None)
+
+
 def accepted(name: str | None, names: list[str]) -> bool:
     return name is not None and name.strip().casefold() in {n.strip().casefold() for n in names}
 
@@ -250,8 +256,9 @@ def compare(folders: list[Folder], outcome: Outcome, show_scores: bool) -> tuple
     shortcut counts as right on both when nothing inside it is chosen."""
     right_main = right_name = 0
     width = max(len(folder.path) for folder in folders)
+    owner = {path: owning_folder(path, folders) for path in outcome.chosen}
     for folder in folders:
-        picked = sorted(p for p in outcome.chosen if inside(p, folder.path))
+        picked = sorted(p for p in outcome.chosen if owner[p] is folder)
         inner = [str(PurePosixPath(p).relative_to(folder.path)) for p in picked]
         if folder.main is None:
             main_ok = name_ok = not picked
@@ -270,7 +277,7 @@ def compare(folders: list[Folder], outcome: Outcome, show_scores: bool) -> tuple
               f"  expected: {folder.main or '-'}  name: {shown_name}")
         if show_scores and status == "MISS":
             print_scores(folder, outcome)
-    for path in sorted(p for p in outcome.chosen if not any(inside(p, f.path) for f in folders)):
+    for path in sorted(p for p in outcome.chosen if owner[p] is None):
         print(f"     outside every folder: {path}  name: {json.dumps(outcome.chosen[path], ensure_ascii=False)}")
     return right_main, right_name
 
