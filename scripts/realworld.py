@@ -4,10 +4,10 @@
 Fetches real Windows programs from Debian and npm archives at pinned
 versions (tests/realworld/corpus.toml), lays them out as program folders the
 way their own archives and installers do (tests/realworld/tree.toml), runs
-Pinwright's list run over that tree under Wine, and compares what it chose and how it
-named it with what a person expects. Prints one line per folder and the
-totals; the exit code is 0 however many folders miss, and 1 only when a
-download, an unpacking or the run itself fails.
+Pinwright's list run over that tree under Wine, and compares what it chose
+in each folder and how it named it with what a person expects. Prints one
+line per folder and the totals; the exit code is 0 however many folders
+miss, and 1 only when a download, an unpacking or the run itself fails.
 """
 
 import argparse
@@ -283,7 +283,9 @@ def compare(folders: list[Folder], outcome: Outcome, show_scores: bool) -> tuple
 
 
 def print_scores(folder: Folder, outcome: Outcome):
-    """The run's folders inside this one, and the scored folders above it."""
+    """What kind of trap the folder is, the run's folders inside it and the
+    scored folders above it."""
+    print(f"       classes: {', '.join(folder.classes) or '-'}")
     for scored in outcome.scored:
         path = relative(scored["path"])
         if path is None:
