@@ -294,9 +294,9 @@ def print_scores(folder: Folder, outcome: Outcome):
         if not below and not (inside(folder.path, path) and scored.get("candidates")):
             continue
         threshold = f"  threshold {scored['threshold']}" if "threshold" in scored else ""
-        print(f"       {scored['kind']}: {path}{threshold}")
+        print(f"       {scored.get('kind', 'folder')}: {path}{threshold}")
         for candidate in scored.get("candidates", []):
-            points = ", ".join(f"{k} {v}" for k, v in candidate["points"].items())
+            points = ", ".join(f"{k} {v}" for k, v in candidate.get("points", {}).items())
             print(f"         {candidate['score']:>4} {relative(candidate['path'])}  ({points})")
 
 
