@@ -4,7 +4,7 @@
 # (with which the build fixes one of them), GoogleTest, clang-format and
 # clang-tidy, clang and its libFuzzer runtime for `scripts/dev fuzz`, the test
 # tools (with a JSON Schema validator) and the locales the Chinese test runs
-# use.
+# use; npm for `scripts/dev realworld`, unless an npm is already there.
 set -euo pipefail
 
 packages=(
@@ -19,6 +19,7 @@ packages=(
   liblnk-utils osslsigncode openssl time
   locales bsdutils
 )
+command -v npm >/dev/null || packages+=(npm)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
