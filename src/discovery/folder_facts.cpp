@@ -9,6 +9,7 @@
 #include "discovery/folder_tests.h"
 #include "discovery/folder_vocabulary.h"
 #include "discovery/scoring.h"
+#include "discovery/updater_layout.h"
 #include "platform/directory_walk.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
@@ -92,7 +93,15 @@ bool FolderFacts::is_hybrid(const fs::path& folder) {
   return *facts.hybrid;
 }
 
-bool FolderFacts::is_program_folder(const fs::path& folder) { return is_single_file(folder) || is_green(folder); }
+bool FolderFacts::is_updater_layout(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.updater_layout) facts.updater_layout = find_updater_layout(*fs_, *this, folder).has_value();
+  return *facts.updater_layout;
+}
+
+bool FolderFacts::is_program_folder(const fs::path& folder) {
+  return is_single_file(folder) || is_green(folder) || is_updater_layout(folder);
+}
 
 bool FolderFacts::holds_program_folders(const fs::path& folder) {
   const auto listing = fs_->list(folder);

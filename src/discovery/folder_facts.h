@@ -30,7 +30,12 @@ class FolderFacts {
   bool is_single_file(const std::filesystem::path& folder);
   bool is_hybrid(const std::filesystem::path& folder);
 
-  // Whether `folder` holds program folders (green or single-file): directly,
+  // Whether `folder` is an updater's layout (updater_layout.h): a program
+  // folder, though it may look like none of the others.
+  bool is_updater_layout(const std::filesystem::path& folder);
+
+  // Whether `folder` holds program folders (green, single-file or an
+  // updater's layout): directly,
   // or inside sub-folders without executables of their own that hold them,
   // so that D:\Green\Office\Viewer makes both D:\Green and D:\Green\Office
   // categories. Its own executables are the caller's question. Searched
@@ -57,6 +62,7 @@ class FolderFacts {
     std::optional<bool> green;
     std::optional<bool> single_file;
     std::optional<bool> hybrid;
+    std::optional<bool> updater_layout;
     std::optional<bool> program_inside;  // a program folder, or one below it
     std::optional<bool> root_marker;
     std::optional<bool> own_named_executable;

@@ -6,6 +6,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/twin_choice.h"
 #include "platform/directory_walk.h"
 #include "platform/windows_path.h"
 #include "utils/path_identity.h"
@@ -151,6 +152,7 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
     decision.chosen = choose_best(bounds, floor, [&](std::size_t i) { return learn(i, complete); });
     if (decision.chosen) learn(*decision.chosen, read_version);
   }
+  decision.passed_over_twin = give_way_to_native_twin(decision, records, input.processor_architecture);
   // Only the best candidate's root is ever used, so only it is climbed to.
   if (const ScoredCandidate* best = decision.best()) decision.root = find_root(input.target, best->path, folders);
   return decision;

@@ -66,6 +66,9 @@ struct RecognitionDecision {
   std::vector<ScoredCandidate> candidates;
   std::vector<RecognitionNote> notes;
   std::optional<std::size_t> chosen;
+  // The candidate the scores chose, when it gave way to its native twin
+  // (twin_choice.h), which is then `chosen`.
+  std::optional<std::size_t> passed_over_twin;
   std::optional<std::filesystem::path> root;
 
   const ScoredCandidate* best() const { return chosen ? &candidates[*chosen] : nullptr; }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "config/configured_entry.h"
+#include "discovery/arch_folders.h"
 #include "discovery/executable_role.h"
 #include "discovery/folder_tests.h"
 #include "discovery/folder_vocabulary.h"
@@ -13,6 +16,8 @@
 #include "discovery/recognition.h"
 #include "discovery/scan_context.h"
 #include "discovery/scoring.h"
+#include "discovery/twin_choice.h"
+#include "discovery/updater_layout.h"
 #include "executable/pe_probe.h"
 #include "platform/directory_walk.h"
 #include "platform/windows_path.h"
@@ -21,6 +26,7 @@
 #include "shortcut/file_name.h"
 #include "shortcut/ledger.h"
 #include "shortcut/sweep.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -119,6 +125,7 @@ class Scanner {
 
   void classify(const fs::path& folder) {
     FolderFacts& folders = scan_.folders;
+    if (handled_as_build_layout(folder)) return;
     if (!folders.has_executable(folder) && folders.holds_program_folders(folder)) {
       classified("directory.category", folder, FolderKind::Category);
       folders.mark_category(folder);
@@ -133,6 +140,81 @@ class Scanner {
       classified("directory.green", folder, FolderKind::Green);
       act_on(recognise_green_folder(recognition_input(), folder, *scan_.fs, *scan_.records, scan_.folders));
     }
+  }
+
+  // Builds for several processors in sibling folders, and an updater beside
+  // its version folders: each is one program, whose root is `folder`
+  // (arch_folders.h, updater_layout.h). Shown as a green folder.
+  bool handled_as_build_layout(const fs::path& folder) {
+    if (!scan_.folders.has_executable(folder)) {
+      const auto layout =
+          find_arch_folders(*scan_.fs, scan_.folders, *scan_.records, folder, native_processor_architecture());
+      if (!layout) return false;
+      classified("directory.green", folder, FolderKind::Green);
+      act_on_arch_folders(folder, *layout);
+      return true;
+    }
+    const auto layout = find_updater_layout(*scan_.fs, scan_.folders, folder);
+    if (!layout) return false;
+    classified("directory.green", folder, FolderKind::Green);
+    act_on_updater_layout(folder, *layout);
+    return true;
+  }
+
+  // The native build's folder is dealt with as it would be on its own (its
+  // executables each, or its recognised main program), as the program of
+  // `folder`; the other builds get nothing.
+  void act_on_arch_folders(const fs::path& folder, const ArchFolders& layout) {
+    if (debug_enabled()) {
+      report_debug("scan.arch_builds", {{"path", path_text(folder)}, {"native", path_text(layout.native)}});
+      for (const fs::path& other : layout.others) debug("scan.arch_build_passed_over", other);
+    }
+    if (!scan_.folders.is_single_file(layout.native)) {
+      act_on(recognise_as_program_of(folder, layout.native));
+      return;
+    }
+    if (!scan_.handled.insert(folder)) {
+      debug("scan.prune", folder);
+      return;
+    }
+    act_on_executables_of(layout.native);
+  }
+
+  // The stub at the top when there is one, else the main program of the
+  // newest version; the updater and the older versions get nothing.
+  void act_on_updater_layout(const fs::path& folder, const UpdaterLayout& layout) {
+    std::optional<RecognitionDecision> decision;
+    if (!layout.stub) decision = recognise_as_program_of(folder, layout.newest);
+    if (debug_enabled()) {
+      fs::path program = layout.newest;
+      if (layout.stub) {
+        program = *layout.stub;
+      } else if (const ScoredCandidate* best = decision->best()) {
+        program = best->path;
+      }
+      report_debug("scan.updater_layout", {{"path", path_text(folder)}, {"program", path_text(program)}});
+      for (const fs::path& part : layout.passed_over) debug("scan.updater_part_passed_over", part);
+    }
+    if (decision) {
+      act_on(*decision);
+      return;
+    }
+    if (!scan_.handled.insert(folder)) {
+      debug("scan.prune", folder);
+      return;
+    }
+    if (scan_.plan->switches.install) run_install_scripts(scan_, folder);
+    program_action(scan_, *layout.stub, ProgramOrigin::GreenFolder);
+  }
+
+  // Recognises the main program of `inside` as the program of `folder`,
+  // which is its root and the folder its scores are shown for.
+  RecognitionDecision recognise_as_program_of(const fs::path& folder, const fs::path& inside) {
+    RecognitionDecision decision =
+        recognise_green_folder(recognition_input(), inside, *scan_.fs, *scan_.records, scan_.folders);
+    decision.folder = folder;
+    if (decision.root) decision.root = folder;
+    return decision;
   }
 
   // The Info line `key` for a folder of `kind` (not in list mode).
@@ -177,6 +259,11 @@ class Scanner {
     if (reporter().wants_facts()) report_scores(decision);
 
     const ScoredCandidate* best = decision.best();
+    if (best && decision.passed_over_twin && debug_enabled()) {
+      report_debug(
+          "scan.native_twin_chosen",
+          {{"twin", path_text(best->path)}, {"path", path_text(decision.candidates[*decision.passed_over_twin].path)}});
+    }
     if (!best) {
       // A folder of documents or data, or of installers alone, holds no
       // program that went unrecognised.
@@ -247,16 +334,35 @@ class Scanner {
       debug("scan.prune", folder);
       return;
     }
+    act_on_executables_of(folder);
+  }
+
+  // Whether an executable of a single-file folder is one the configuration
+  // ignores (its name holds an ignore entry).
+  bool ignored_in_folder(const DirEntry& entry) const {
+    return scan_.plan->config && scan_.ignore.contains_any(path_text(entry.path.filename()));
+  }
+
+  // Runs the program action for each executable directly in `folder`, in
+  // listing order, but for those passed over: named like a device, ignored,
+  // or a twin build that gives way to its native twin.
+  void act_on_executables_of(const fs::path& folder) {
     const auto listing = scan_.fs->list(folder);
     if (!listing) return;
+    const auto eligible = [&](const DirEntry& entry) {
+      return !entry.is_directory && !entry.is_symlink && is_executable_name(entry.path) &&
+             !is_device_name(path_text(entry.path.filename())) && !ignored_in_folder(entry);
+    };
+    remember_twins(*listing, eligible);
     for (const auto& entry : *listing) {
       if (entry.is_directory || entry.is_symlink || !is_executable_name(entry.path)) continue;
       if (passed_over_as_device(entry.path)) continue;
-      if (scan_.plan->config && scan_.ignore.contains_any(path_text(entry.path.filename()))) {
+      if (ignored_in_folder(entry)) {
         debug("scan.ignore", entry.path);
         continue;
       }
       if (passed_over_for_role(entry.path)) continue;
+      if (passed_over_as_twin(entry.path)) continue;
       program_action(scan_, entry.path, ProgramOrigin::Walk);
     }
   }
@@ -267,7 +373,57 @@ class Scanner {
     const RunPlan& plan = *scan_.plan;
     if (plan.switches.only_match && plan.config && !find_configured_entry(entry.path, plan.config->shortcut)) return;
     if (passed_over_as_device(entry.path) || passed_over_for_role(entry.path)) return;
+    // In only-match mode the configuration names each program itself.
+    if (!plan.switches.only_match) {
+      const fs::path folder = entry.path.parent_path();
+      if (twins_known_.insert(PathIdentity(folder).key()).second) remember_loose_twins(folder);
+      if (passed_over_as_twin(entry.path)) return;
+    }
     program_action(scan_, entry.path, ProgramOrigin::Walk);
+  }
+
+  // Learns which executables the walk will meet loose in `folder` and which
+  // of them give way to a twin.
+  void remember_loose_twins(const fs::path& folder) {
+    const auto listing = scan_.fs->list(folder);
+    if (!listing) return;
+    remember_twins(*listing, [&](const DirEntry& entry) {
+      return !entry.is_symlink && !entry.is_directory && is_executable_name(entry.path) &&
+             !is_device_name(path_text(entry.path.filename())) && !is_filtered_quietly(entry);
+    });
+  }
+
+  // Whether the walk's filters take `entry`, without their Debug lines.
+  bool is_filtered_quietly(const DirEntry& entry) const {
+    return (scan_.plan->config && scan_.ignore.matches(entry.path, path_text(final_name(entry.path)))) ||
+           scan_.handled.covers(entry.path);
+  }
+
+  // Remembers, of the executables of `listing` that `acted_on` takes, each
+  // one that gives way to a twin, with that twin.
+  template <typename Predicate>
+  void remember_twins(const std::vector<DirEntry>& listing, const Predicate& acted_on) {
+    std::vector<fs::path> executables;
+    for (const DirEntry& entry : listing) {
+      if (acted_on(entry)) executables.push_back(entry.path);
+    }
+    const auto configured = [&](const fs::path& path) {
+      return find_configured_entry(path, scan_.shortcuts()).has_value();
+    };
+    const auto giving_way = twins_giving_way(executables, *scan_.records, native_processor_architecture(), configured);
+    for (std::size_t i = 0; i < executables.size(); ++i) {
+      if (giving_way[i]) twin_of_.emplace(PathIdentity(executables[i]).key(), executables[*giving_way[i]]);
+    }
+  }
+
+  // Whether `executable` gives way to a twin, with its Debug line.
+  bool passed_over_as_twin(const fs::path& executable) const {
+    const auto twin = twin_of_.find(PathIdentity(executable).key());
+    if (twin == twin_of_.end()) return false;
+    if (debug_enabled()) {
+      report_debug("scan.twin_passed_over", {{"path", path_text(executable)}, {"twin", path_text(twin->second)}});
+    }
+    return true;
   }
 
   // Deletes what the ledgers of the run's shortcut folders list for this
@@ -291,6 +447,10 @@ class Scanner {
 
   ScanContext scan_;
   std::vector<std::string> system_folders_;
+  // The folders whose loose executables' twins are known, and each
+  // executable that gives way to a twin, with that twin; by path identity.
+  std::unordered_set<std::u16string> twins_known_;
+  std::unordered_map<std::u16string, fs::path> twin_of_;
 };
 
 }  // namespace

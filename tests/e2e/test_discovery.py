@@ -165,6 +165,101 @@ def test_suite_bin_and_x64_make_one_program(pinwright, tree):
     assert shortcuts(tree.root / "menu") == ["Fixture Suite.lnk", "app.lnk"]
 
 
+def test_twin_builds_side_by_side_get_one_shortcut(pinwright, tree):
+    # A folder of loose tools, each built for x86 and x64.
+    tree.exe("Tools/notifu.exe", "console_x86.exe")
+    notifu64 = tree.exe("Tools/notifu64.exe", "console_x64.exe")
+    tree.exe("Tools/snoretoast-x86.exe", "console_x86.exe")
+    snoretoast = tree.exe("Tools/snoretoast-x64.exe", "console_x64.exe")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("Tools"), winpath(menu), "--debug")
+    assert (run.returncode, run.stderr) == (0, "")
+    assert run.stdout.startswith(line("info", f"[Single] {tree.win('Tools')}"))
+    for passed_over, native in (("notifu.exe", notifu64), ("snoretoast-x86.exe", snoretoast)):
+        assert line(
+            "debug", f"[Twin build passed over] {tree.win('Tools/' + passed_over)}, native twin: {winpath(native)}"
+        ) in lines(run.stdout)
+    assert shortcuts(menu) == ["notifu64.lnk", "snoretoast-x64.lnk"]
+    assert read_lnk(menu / "notifu64.lnk").target == winpath(notifu64)
+
+    # The same builds loose in a hybrid folder, and a version resource that
+    # alone tells twins of other names.
+    tree.exe("H/tool.exe", "console_x86.exe")
+    tool64 = tree.exe("H/tool64.exe", "console_x64.exe")
+    tree.exe("H/fv.exe", "gui_x86.exe")
+    viewer = tree.exe("H/viewer.exe", "gui_x64.exe")
+    tree.icon("H/tool.ico")
+    sub = tree.exe("H/Sub/sub.exe", "gui_x64.exe")
+    tree.file("H/Sub/sub.ini")
+    run = pinwright(tree.win("H"), "--list")
+    assert (run.returncode, run.stderr) == (0, "")
+    assert sorted(listed(run)) == sorted([winpath(tool64), winpath(viewer), winpath(sub)])
+
+
+def test_builds_in_folders_named_for_processors(pinwright, tree):
+    tree.exe("green/App/x86/app.exe", "gui_x86.exe")
+    app = tree.exe("green/App/x64/app.exe", "gui_x64.exe")
+    tree.file("green/App/readme.txt")
+    tree.exe("green/7za/win/ia32/7za.exe", "console_x86.exe")
+    seven = tree.exe("green/7za/win/x64/7za.exe", "console_x64.exe")
+    tree.exe("green/7za/win/arm64/7za.exe", "arm64.exe")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("green"), winpath(menu))
+    assert (run.returncode, run.stderr) == (0, "")
+    category = [line("info", f"[Category] {tree.win('green')}")]
+    assert run.stdout.startswith(category[0])
+    assert blocks_in_any_order(
+        run.stdout[len(category[0]):],
+        [line("info", f"[Green] {tree.win('green/App')}"),
+         line("success", f"[Create Shortcut] Fixture Suite => {winpath(app)}")],
+        [line("info", f"[Category] {tree.win('green/7za')}"),
+         line("info", f"[Green] {tree.win('green/7za/win')}"),
+         line("success", f"[Create Shortcut] 7za => {winpath(seven)}")],
+    ), run.stdout
+    assert shortcuts(menu) == ["7za.lnk", "Fixture Suite.lnk"]
+    assert read_lnk(menu / "7za.lnk").target == winpath(seven)
+
+    run = pinwright(tree.win("green/App"), "--list", "--debug")
+    assert line(
+        "debug", f"[Builds for several architectures] {tree.win('green/App')}: native build {tree.win('green/App/x64')}"
+    ) in lines(run.stdout)
+    assert line("debug", f"[Other architecture's build passed over] {tree.win('green/App/x86')}") in lines(run.stdout)
+    assert listed(run) == [winpath(app)]
+
+
+def test_updater_with_a_stub(pinwright, tree):
+    tree.exe("Chat/Update.exe", "console_x64.exe")
+    stub = tree.exe("Chat/Chat.exe", "gui_x64.exe")
+    tree.exe("Chat/app-1.4.0/Chat.exe", "gui_x64.exe")
+    tree.file("Chat/app-1.4.0/chat.dll")
+    tree.exe("Chat/app-1.5.0/Chat.exe", "gui_x64.exe")
+    tree.file("Chat/app-1.5.0/chat.dll")
+    tree.file("Chat/packages/RELEASES")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("Chat"), winpath(menu))
+    assert (run.returncode, run.stderr) == (0, "")
+    assert run.stdout == line("info", f"[Green] {tree.win('Chat')}") + line(
+        "success", f"[Create Shortcut] Fixture Suite => {winpath(stub)}"
+    )
+    assert shortcuts(menu) == ["Fixture Suite.lnk"]
+
+
+def test_updater_without_a_stub(pinwright, tree):
+    tree.exe("green/Chat/Update.exe", "console_x64.exe")
+    tree.exe("green/Chat/app-1.9.2/chat.exe", "gui_x64.exe")
+    newest = tree.exe("green/Chat/app-1.10.0/chat.exe", "gui_x64.exe")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("green"), winpath(menu), "--debug")
+    assert (run.returncode, run.stderr) == (0, "")
+    chat = tree.win("green/Chat")
+    assert line("info", f"[Green] {chat}") in lines(run.stdout)
+    assert line("debug", f"[Updater layout] {chat}: program {winpath(newest)}") in lines(run.stdout)
+    for part in ("Update.exe", "app-1.9.2"):
+        assert line("debug", f"[Updater or older version passed over] {chat}\\{part}") in lines(run.stdout)
+    assert shortcuts(menu) == ["Fixture Suite.lnk"]
+    assert read_lnk(menu / "Fixture Suite.lnk").target == winpath(newest)
+
+
 def test_not_recognised(pinwright, tree):
     tree.exe("green/App/app.exe", "console_x86.exe")
     tree.file("green/App/app.ini")

@@ -1,0 +1,34 @@
+// A program whose builds for several processors lie in sibling folders named
+// for them (App\x86\app.exe, App\x64\app.exe): one program, whose root is
+// the folder above the builds, and whose shortcut goes to the build the
+// computer runs natively.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "discovery/folder_facts.h"
+#include "executable/executable_record.h"
+#include "executable/file_system.h"
+
+namespace pinwright {
+
+struct ArchFolders {
+  std::filesystem::path native;               // the build the computer runs best
+  std::vector<std::filesystem::path> others;  // the other builds, in listing order
+};
+
+// Whether `folder` holds builds of one program in sub-folders named for
+// processors (arch_folder_machine): two or more such sub-folders hold
+// executables directly, and no other sub-folder is a program folder of its
+// own, which would make `folder` a category. Each build's processor is that
+// of its first executable whose PE headers say one (read through `records`),
+// else the one its folder's name announces. Nothing when `folder` is no such
+// layout, or when the computer of `processor_architecture` runs none of
+// the builds.
+std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folders, ExecutableRecords& records,
+                                             const std::filesystem::path& folder, std::uint16_t processor_architecture);
+
+}  // namespace pinwright

@@ -1,0 +1,119 @@
+#include "discovery/updater_layout.h"
+
+#include <algorithm>
+
+#include "platform/directory_walk.h"
+#include "utils/path_text.h"
+#include "utils/text.h"
+
+namespace pinwright {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kVersionFolderPrefix = "app-";
+
+bool is_executable_file(FileSystem& fs, const DirEntry& entry) {
+  return lower_extension_of(entry.path) == "exe" && fs.kind_of(entry) == FollowedKind::File;
+}
+
+std::string lower_name(const fs::path& path) { return ascii_lower(path_text(path.filename())); }
+
+}  // namespace
+
+std::optional<AppVersion> app_folder_version(std::string_view name) {
+  if (name.size() <= kVersionFolderPrefix.size() ||
+      !ascii_iequals(name.substr(0, kVersionFolderPrefix.size()), kVersionFolderPrefix)) {
+    return std::nullopt;
+  }
+  std::string_view rest = name.substr(kVersionFolderPrefix.size());
+  AppVersion version;
+  if (const auto dash = rest.find('-'); dash != std::string_view::npos) {
+    if (dash + 1 == rest.size()) return std::nullopt;
+    version.prerelease = true;
+    rest = rest.substr(0, dash);
+  }
+  while (true) {
+    const auto dot = rest.find('.');
+    const std::string_view part = rest.substr(0, dot);
+    if (part.empty() || part.size() > 18 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return is_ascii_digit(c); })) {
+      return std::nullopt;
+    }
+    std::uint64_t number = 0;
+    for (const char c : part) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    version.numbers.push_back(number);
+    if (dot == std::string_view::npos) break;
+    rest = rest.substr(dot + 1);
+  }
+  return version;
+}
+
+bool is_newer(const AppVersion& a, const AppVersion& b) {
+  const std::size_t count = std::max(a.numbers.size(), b.numbers.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t x = i < a.numbers.size() ? a.numbers[i] : 0;
+    const std::uint64_t y = i < b.numbers.size() ? b.numbers[i] : 0;
+    if (x != y) return x > y;
+  }
+  return !a.prerelease && b.prerelease;
+}
+
+std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& folders, const fs::path& folder) {
+  const auto listing = fs.list(folder);
+  if (!listing) return std::nullopt;
+  std::optional<fs::path> updater;
+  std::vector<fs::path> top_executables;
+  std::vector<std::pair<fs::path, AppVersion>> versions;
+  for (const DirEntry& entry : *listing) {
+    if (entry.is_real_directory()) {
+      const auto name = strict_path_text(entry.path.filename());
+      if (auto version = name ? app_folder_version(*name) : std::nullopt) {
+        versions.emplace_back(entry.path, std::move(*version));
+      }
+    } else if (!entry.is_symlink && is_executable_file(fs, entry)) {
+      if (!updater && lower_name(entry.path) == "update.exe") {
+        updater = entry.path;
+      } else {
+        top_executables.push_back(entry.path);
+      }
+    }
+  }
+  if (!updater) return std::nullopt;
+  // A version folder without an executable is no version of the program
+  // (an update half made, or half removed).
+  std::erase_if(versions, [&](const auto& version) { return !folders.has_executable(version.first); });
+  if (versions.empty()) return std::nullopt;
+
+  std::size_t newest = 0;
+  for (std::size_t i = 1; i < versions.size(); ++i) {
+    if (is_newer(versions[i].second, versions[newest].second)) newest = i;
+  }
+  UpdaterLayout layout;
+  layout.updater = *updater;
+  layout.newest = versions[newest].first;
+  if (!top_executables.empty()) {
+    std::vector<std::string> newest_names;
+    if (const auto inside = fs.list(layout.newest)) {
+      for (const DirEntry& entry : *inside) {
+        if (is_executable_file(fs, entry)) newest_names.push_back(lower_name(entry.path));
+      }
+    }
+    const auto named_like_program =
+        std::find_if(top_executables.begin(), top_executables.end(), [&](const fs::path& exe) {
+          return std::find(newest_names.begin(), newest_names.end(), lower_name(exe)) != newest_names.end();
+        });
+    layout.stub = named_like_program != top_executables.end() ? *named_like_program : top_executables.front();
+  }
+  layout.passed_over.push_back(layout.updater);
+  for (const fs::path& exe : top_executables) {
+    if (exe != layout.stub) layout.passed_over.push_back(exe);
+  }
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    if (i != newest) layout.passed_over.push_back(versions[i].first);
+  }
+  return layout;
+}
+
+}  // namespace pinwright
