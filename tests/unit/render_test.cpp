@@ -74,6 +74,7 @@ TEST(RenderTemplate, DefaultNameTemplateOnRealPrograms) {
   const std::pair<const char*, const char*> cases[] = {
       {"gui_x64.exe", "Fixture Suite"},                      // the product name
       {"console_x64.exe", "console_x64"},                    // no version resource: the stem
+      {"blank_strings.exe", "blank_strings"},                // version strings of white space alone
       {"translation_zh_first.exe", "translation_zh_first"},  // only the first translation counts
   };
   for (const auto& [file, name] : cases) {
