@@ -1,11 +1,14 @@
-"""What an executable says about itself, as recognition uses it: signatures
-of files with unusual section layouts and .NET programs built for any CPU."""
+"""What an executable says about itself, as recognition and naming use it:
+signatures of files with unusual section layouts, .NET programs built for
+any CPU, version strings of white space alone, and names that fall back to
+the file's stem."""
 
 import shutil
 import struct
 from pathlib import Path
 
-from conftest import line
+from conftest import line, winpath
+from lnk import read_lnk
 
 # A real .NET program built for any CPU (IL only, machine i386, neither
 # requiring nor preferring 32 bits), from Debian's mono-4.0-gac package,
@@ -96,3 +99,19 @@ def test_section_without_raw_data_keeps_the_signature(pinwright, tree):
         line("debug", "[Score] plain.exe => 165 points (gui+50, icon+40, description+30, arch+45)"),
         line("debug", "[Score] tls.exe => 225 points (gui+50, icon+40, description+30, arch+45, signature+60)"),
     ], run.stdout
+
+
+def test_blank_version_strings_and_a_tagged_stem(pinwright, tree):
+    # Every version string but the copyright is white space alone; the
+    # original file name of spaces alone once made a name Windows refuses.
+    exe = tree.exe("Apps/Blank/blank-x64.exe", "blank_strings.exe")
+    menu = tree.folder("menu")
+    run = pinwright(tree.win("Apps"), winpath(menu))
+    assert (run.returncode, run.stderr) == (0, ""), run.stdout
+    assert run.stdout == (
+        line("info", f"[Category] {tree.win('Apps')}")
+        + line("info", f"[Single] {tree.win('Apps/Blank')}")
+        + line("success", f"[Create Shortcut] blank => {winpath(exe)}")
+    )
+    assert sorted(p.name for p in menu.rglob("*.lnk")) == ["blank.lnk"]
+    assert read_lnk(menu / "blank.lnk").target == winpath(exe)
