@@ -3,8 +3,9 @@
 # the MinGW-w64 cross toolchain, Wine, the header-only libraries and patch
 # (with which the build fixes one of them), GoogleTest, clang-format and
 # clang-tidy, clang and its libFuzzer runtime for `scripts/dev fuzz`, the test
-# tools (with a JSON Schema validator) and the locales the Chinese test runs
-# use; npm for `scripts/dev realworld`, unless an npm is already there.
+# tools (with a JSON Schema validator), a real .NET program built for any CPU
+# (gacutil.exe of mono-4.0-gac) and the locales the Chinese test runs use;
+# npm for `scripts/dev realworld`, unless an npm is already there.
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,7 @@ packages=(
   libcli11-dev libtomlplusplus-dev nlohmann-json3-dev googletest
   unicode-data
   python3 python3-pytest python3-jsonschema
-  liblnk-utils osslsigncode openssl time
+  liblnk-utils osslsigncode openssl time mono-4.0-gac
   locales bsdutils
 )
 command -v npm >/dev/null || packages+=(npm)

@@ -17,9 +17,10 @@ namespace pinwright {
 
 // The name template used when the configuration gives none: the product
 // name, else the file description, else the original file name, else the
-// file stem.
+// file stem without an architecture tag (which desc_or_stem is when there
+// is no description).
 inline constexpr std::string_view kDefaultNameTemplate =
-    "{product ? product : {desc ? desc : {orig_filename ? orig_filename : stem}}}";
+    "{product ? product : {desc ? desc : {orig_filename ? orig_filename : desc_or_stem}}}";
 
 // Settings for every shortcut the program creates (the `template` table).
 struct Template {

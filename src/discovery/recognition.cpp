@@ -50,7 +50,7 @@ ScoredCandidate cheap_candidate(const RecognitionInput& input, const fs::path& p
   evidence.name_match = stem && folder_name && !path.stem().empty() && names_match(*stem, *folder_name);
   const ExecutableFacts& facts = record.headers();
   evidence.gui = facts.gui;
-  evidence.arch = facts.machine && machine_matches(*facts.machine, input.processor_architecture);
+  evidence.arch = facts.machine && machine_matches(*facts.machine, facts.clr_flags, input.processor_architecture);
   evidence.signature = facts.certificate_table;
   evidence.size = record.size().value_or(0);
   return candidate;

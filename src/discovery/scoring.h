@@ -43,9 +43,12 @@ bool names_match(std::string_view stem, std::string_view folder_name);
 // short product name ("Go") is part of too many folder names.
 bool version_name_matches(std::string_view version_name, std::string_view folder_name);
 
-// Whether a PE machine type is the machine's own processor architecture
-// (GetNativeSystemInfo's wProcessorArchitecture).
-bool machine_matches(std::uint16_t machine, std::uint16_t processor_architecture);
+// Whether a program of PE machine type `machine` runs as a process of the
+// machine's own processor architecture (GetNativeSystemInfo's
+// wProcessorArchitecture). `clr_flags` are the CLR header's flags of a .NET
+// program: one built for any CPU runs natively on x64 and ARM64 too.
+bool machine_matches(std::uint16_t machine, std::optional<std::uint32_t> clr_flags,
+                     std::uint16_t processor_architecture);
 
 // The score details as printed: "gui+50, icon+40", "gui_penalty-30".
 using ScoreDetails = std::vector<std::pair<std::string, int>>;

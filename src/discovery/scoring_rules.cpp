@@ -64,9 +64,13 @@ bool version_name_matches(std::string_view version_name, std::string_view folder
   return normalise_exe_name(version_name).size() >= kShortestName && names_match(version_name, folder_name);
 }
 
-bool machine_matches(std::uint16_t machine, std::uint16_t processor_architecture) {
+bool machine_matches(std::uint16_t machine, std::optional<std::uint32_t> clr_flags,
+                     std::uint16_t processor_architecture) {
   // PROCESSOR_ARCHITECTURE_INTEL, _ARM64 and _AMD64.
   constexpr std::uint16_t kIntel = 0, kArm64 = 12, kAmd64 = 9;
+  if (is_any_cpu_image(machine, clr_flags) && (processor_architecture == kAmd64 || processor_architecture == kArm64)) {
+    return true;
+  }
   return (machine == kMachineX86 && processor_architecture == kIntel) ||
          (machine == kMachineArm64 && processor_architecture == kArm64) ||
          (machine == kMachineX64 && processor_architecture == kAmd64);

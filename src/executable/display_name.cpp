@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "platform/windows_path.h"
 #include "utils/text.h"
@@ -22,6 +24,9 @@ constexpr std::array<std::string_view, 9> kAuthorMarkers = {" by ", " by:",  "-b
 constexpr std::array<std::string_view, 11> kArchitectureTokens = {
     "x64", "x86", "x32", "arm64", "arm", "arm32", "arm64ec", "64bit", "32bit", "64bitx", "32bitx"};
 constexpr std::array<std::string_view, 2> kArchitectureEndings = {"bit", "位"};
+// The platform's own product name, which Windows' files carry and which
+// names no program; compared without trademark signs and with single spaces.
+constexpr std::string_view kPlatformProductName = "microsoft windows operating system";
 
 // Punctuation removed from the end before a trailing token is examined.
 constexpr std::u32string_view kTrailingPunctuation = U".:;、，。\\/([{_";
@@ -51,8 +56,25 @@ void drop_back_while(std::string& text, Predicate remove) {
 
 void trim_end(std::string& text) { drop_back_while(text, is_white_space); }
 
+// Whether `lower` is the platform's product name, with or without its
+// trademark signs ("Microsoft® Windows® Operating System").
+bool is_platform_product_name(std::string_view lower) {
+  std::string words;
+  for (std::size_t pos = 0; pos < lower.size();) {
+    const char32_t c = next_code_point(lower, pos);
+    if (c == U'®' || c == U'™') continue;
+    if (is_white_space(c)) {
+      if (!words.empty() && words.back() != ' ') words += ' ';
+    } else {
+      append_utf8(words, c);
+    }
+  }
+  return trim_white_space(words) == kPlatformProductName;
+}
+
 bool is_rejected(std::string_view lower) {
   if (lower.find_first_not_of('_') == std::string_view::npos) return true;
+  if (is_platform_product_name(lower)) return true;
   if (contains_any(lower, kArchiveMarkers)) return true;
   return std::any_of(kRejectedBeginnings.begin(), kRejectedBeginnings.end(),
                      [&](std::string_view beginning) { return lower.starts_with(beginning); });
@@ -91,7 +113,8 @@ bool is_build_stamp(std::string_view token) {
   return token.size() >= 6 && std::all_of(token.begin(), token.end(), is_ascii_digit);
 }
 
-bool is_architecture_tag(std::string_view token) {
+// The letters and digits of `token`, ASCII-lowercased.
+std::string letters_of(std::string_view token) {
   std::string letters;
   for (std::size_t pos = 0; pos < token.size();) {
     const char32_t c = next_code_point(token, pos);
@@ -99,10 +122,46 @@ bool is_architecture_tag(std::string_view token) {
       append_utf8(letters, c);
     }
   }
-  letters = ascii_lower(letters);
-  return std::find(kArchitectureTokens.begin(), kArchitectureTokens.end(), letters) != kArchitectureTokens.end() ||
+  return ascii_lower(letters);
+}
+
+bool is_architecture_token(std::string_view letters) {
+  return std::find(kArchitectureTokens.begin(), kArchitectureTokens.end(), letters) != kArchitectureTokens.end();
+}
+
+bool is_architecture_tag(std::string_view token) {
+  const std::string letters = letters_of(token);
+  return is_architecture_token(letters) ||
          std::any_of(kArchitectureEndings.begin(), kArchitectureEndings.end(),
                      [&](std::string_view ending) { return letters.ends_with(ending); });
+}
+
+// Where a tag of a number and the word "bit" begins when the token after
+// `separator` is the bare word ("64-bit", "(32 bit)"): at the number's
+// digits, or at the bracket that opens the tag. Nothing when the token is
+// something else, no number comes before it, or nothing would be left
+// before the tag.
+std::optional<std::size_t> bit_tag_start(std::string_view text, std::size_t separator, std::string_view token) {
+  const std::string letters = letters_of(token);
+  if (std::find(kArchitectureEndings.begin(), kArchitectureEndings.end(), letters) == kArchitectureEndings.end()) {
+    return std::nullopt;
+  }
+  std::size_t start = separator;
+  while (start > 0 && is_ascii_digit(text[start - 1])) --start;
+  if (start == separator) return std::nullopt;
+  if (start > 0 && (text[start - 1] == '(' || text[start - 1] == '[')) --start;
+  if (trim_white_space(text.substr(0, start)).empty()) return std::nullopt;
+  return start;
+}
+
+// The position of the last token separator in `text` and the position just
+// after it; nothing when there is none.
+std::optional<std::pair<std::size_t, std::size_t>> last_separator(std::string_view text) {
+  for (std::size_t pos = text.size(); pos > 0;) {
+    const std::size_t end = pos;
+    if (is_in(previous_code_point(text, pos), kTokenSeparators)) return std::pair{pos, end};
+  }
+  return std::nullopt;
 }
 
 bool is_date_or_build_number(std::string_view token) {
@@ -117,17 +176,9 @@ void drop_trailing_tokens(std::string& text) {
     drop_back_while(text, [](char32_t c) { return is_white_space(c) || is_in(c, kTrailingPunctuation); });
     if (text.empty()) return;
 
-    std::size_t separator = text.size();
-    std::size_t after_separator = 0;
-    for (std::size_t pos = text.size(); pos > 0;) {
-      const std::size_t end = pos;
-      if (is_in(previous_code_point(text, pos), kTokenSeparators)) {
-        separator = pos;
-        after_separator = end;
-        break;
-      }
-    }
-    if (separator == text.size()) return;
+    const auto found = last_separator(text);
+    if (!found) return;
+    const auto [separator, after_separator] = *found;
 
     const std::string_view rest = trim_white_space(std::string_view(text).substr(after_separator));
     if (rest.empty()) {
@@ -135,7 +186,8 @@ void drop_trailing_tokens(std::string& text) {
       continue;
     }
     if (!is_build_stamp(rest) && !is_architecture_tag(rest) && !is_date_or_build_number(rest)) return;
-    text.resize(separator);
+    // "64-bit" goes whole, with its number and its brackets.
+    text.resize(bit_tag_start(text, separator, rest).value_or(separator));
     trim_end(text);
   }
 }
@@ -194,6 +246,31 @@ std::optional<std::string> shape(std::string_view text) {
 }
 
 }  // namespace
+
+std::string drop_architecture_tag(std::string_view stem) {
+  const auto found = last_separator(stem);
+  if (!found) return std::string(stem);
+  const auto [separator, after_separator] = *found;
+  const std::string_view token = trim_white_space(stem.substr(after_separator));
+  const std::string letters = letters_of(token);
+  // Stricter than the trailing tokens of a display name: a tag, or a number
+  // with "bit", never a word that merely ends like one ("rabbit").
+  const bool number_and_ending =
+      std::any_of(kArchitectureEndings.begin(), kArchitectureEndings.end(), [&](std::string_view ending) {
+        if (!letters.ends_with(ending) || letters.size() == ending.size()) return false;
+        const std::string_view number = std::string_view(letters).substr(0, letters.size() - ending.size());
+        return std::all_of(number.begin(), number.end(), is_ascii_digit);
+      });
+  std::size_t cut = separator;
+  if (const auto start = bit_tag_start(stem, separator, token)) {
+    cut = *start;
+  } else if (!is_architecture_token(letters) && !number_and_ending) {
+    return std::string(stem);
+  }
+  std::string name(stem.substr(0, cut));
+  drop_back_while(name, [](char32_t c) { return is_white_space(c) || is_in(c, kTokenSeparators); });
+  return name.empty() ? std::string(stem) : name;
+}
 
 std::optional<std::string> clean_display_name(std::string_view text) {
   if (trim_white_space(text).empty()) return std::nullopt;

@@ -26,10 +26,14 @@ struct ExecutableFacts {
   std::u16string path;  // as given, in UTF-16 so that any file name survives
 
   // The PE headers: GUI or console and the machine type (nothing when they
-  // cannot be read), and whether it carries a certificate table.
+  // cannot be read), whether it carries a certificate table, and what its
+  // CLR header says of a .NET program.
   std::optional<bool> gui;
   std::optional<std::uint16_t> machine;  // IMAGE_FILE_HEADER.Machine
   bool certificate_table = false;
+  // The Flags of the CLR header of a .NET program (COMIMAGE_FLAGS_*);
+  // nothing for a native program.
+  std::optional<std::uint32_t> clr_flags;
 
   // Strings of the version resource.
   std::optional<std::string> file_description;

@@ -57,6 +57,7 @@ class WindowsFileSystem final : public FileSystem {
     if (pe.gui) facts.gui = *pe.gui;
     if (pe.machine) facts.machine = *pe.machine;
     facts.certificate_table = pe.certificate_table;
+    facts.clr_flags = pe.clr_flags;
   }
 
   void read_version(const std::filesystem::path& path, ExecutableFacts& facts) override {

@@ -39,6 +39,11 @@ constexpr std::size_t kResourceDirectory = 2;
 constexpr std::size_t kCertificateDirectory = 4;
 constexpr std::size_t kDebugDirectory = 6;
 constexpr std::size_t kTlsDirectory = 9;
+constexpr std::size_t kClrDirectory = 14;
+
+// IMAGE_COR20_HEADER: its size, and where its Flags lie.
+constexpr std::uint64_t kClrHeaderSize = 72;
+constexpr std::uint64_t kClrFlagsField = 16;
 
 constexpr std::uint64_t kResourceTableHeaderSize = 16;
 constexpr std::uint64_t kResourceEntrySize = 8;
@@ -113,7 +118,8 @@ struct Section {
   std::uint32_t virtual_address = 0;
   std::uint64_t mapped_size = 0;  // Bytes of the section that the file supplies.
   std::uint32_t raw_offset = 0;
-  std::uint32_t raw_size = 0;  // as the section header claims
+  std::uint32_t raw_size = 0;     // as the section header claims
+  std::uint32_t memory_size = 0;  // Bytes the loader reserves for it, zero-filled past the file's.
 };
 
 // Finds the file bytes behind relative virtual addresses the way the loader
@@ -131,7 +137,7 @@ class AddressMap {
       const std::uint32_t virtual_size = read32(header, 8);
       const std::uint32_t raw_size = read32(header, 16);
       const std::uint32_t extent = virtual_size != 0 ? virtual_size : raw_size;
-      sections_.push_back({read32(header, 12), std::min(extent, raw_size), read32(header, 20), raw_size});
+      sections_.push_back({read32(header, 12), std::min(extent, raw_size), read32(header, 20), raw_size, extent});
     }
     std::stable_sort(sections_.begin(), sections_.end(),
                      [](const Section& a, const Section& b) { return a.virtual_address < b.virtual_address; });
@@ -151,6 +157,20 @@ class AddressMap {
     const std::uint64_t end = std::min<std::uint64_t>(section.raw_offset + section.mapped_size, file_.size());
     if (start >= end) return std::nullopt;
     return slice(file_, start, end - start);
+  }
+
+  // Whether the `length` bytes from `rva` lie in the memory of one section,
+  // file-backed or zero-filled. The loader gives a section without raw data
+  // (SizeOfRawData 0, as linkers write a .tls or .bss section) its memory
+  // all the same, filled with zeros.
+  bool in_memory(std::uint32_t rva, std::uint64_t length) const {
+    if (rva < headers_end_) return length <= headers_end_ - rva;
+    auto next = std::upper_bound(sections_.begin(), sections_.end(), rva,
+                                 [](std::uint32_t value, const Section& s) { return value < s.virtual_address; });
+    if (next == sections_.begin()) return false;
+    const Section& section = *(next - 1);
+    const std::uint64_t delta = rva - section.virtual_address;
+    return delta < section.memory_size && length <= section.memory_size - delta;
   }
 
   // Whether the raw data of every section lies inside the file: a file cut
@@ -232,8 +252,10 @@ Result<void> check_tls(const AddressMap& map, const DataDirectory& directory, co
   const std::uint64_t data_end = address(1);
   if (data_start != 0 || data_end != 0) {
     const auto rva = to_rva(data_start);
-    if (!rva || data_end < data_start || !map.range(*rva, data_end - data_start)) {
-      return make_error("TLS template data outside the file");
+    // The loader copies the template from the mapped image, so it may lie
+    // in memory that a section only zero-fills.
+    if (!rva || data_end < data_start || !map.in_memory(*rva, data_end - data_start)) {
+      return make_error("TLS template data outside the image");
     }
   }
   // The index slot (field 2) is written by the loader and usually lies in
@@ -352,9 +374,17 @@ Result<std::uint32_t> locate_pe_header(Bytes image) {
   return pe_offset;
 }
 
-}  // namespace
+// The headers of an image as far as they are sound: the signatures, the
+// COFF header, the optional header and the section table, each read only
+// when everything before it lies inside the file.
+struct ImageHeaders {
+  std::uint16_t machine = 0;
+  std::optional<OptionalHeader> optional;  // nothing when there is none or it is unsound
+  std::optional<Error> optional_error;     // why an optional header that is there is unsound
+  std::optional<Bytes> section_table;      // nothing when the file cuts it off
+};
 
-Result<PeHeaderFacts> parse_pe_image(std::span<const std::byte> image, const PeParseOptions& options) {
+Result<ImageHeaders> read_headers(Bytes image) {
   const auto dos_header = slice(image, 0, kDosHeaderSize);
   if (!dos_header) return make_error("DOS header truncated");
   if (read16(*dos_header, 0) != kDosSignature) return make_error("missing MZ signature");
@@ -363,25 +393,54 @@ Result<PeHeaderFacts> parse_pe_image(std::span<const std::byte> image, const PeP
   if (!file_header) return make_error("PE header outside the file");
   if (read32(*file_header, 0) != kPeSignature) return make_error("invalid PE signature");
 
-  PeHeaderFacts facts;
-  facts.machine = read16(*file_header, kMachineField);
+  ImageHeaders headers;
+  headers.machine = read16(*file_header, kMachineField);
   const std::uint64_t section_count = read16(*file_header, kSectionCountField);
   const std::uint64_t optional_size = read16(*file_header, kOptionalHeaderSizeField);
   const std::uint64_t optional_offset = pe_offset + kSignatureAndCoffSize;
   const auto optional_bytes = slice(image, optional_offset, optional_size);
   if (!optional_bytes) return make_error("optional header truncated");
-  const auto section_table = slice(image, optional_offset + optional_size, section_count * kSectionHeaderSize);
-  if (!section_table) return make_error("section table truncated");
-  if (optional_size == 0) return facts;
+  headers.section_table = slice(image, optional_offset + optional_size, section_count * kSectionHeaderSize);
+  if (optional_size == 0) return headers;
+  if (auto header = parse_optional_header(*optional_bytes)) {
+    headers.optional = *header;
+  } else {
+    headers.optional_error = header.error();
+  }
+  return headers;
+}
 
-  auto header = parse_optional_header(*optional_bytes);
-  if (!header) return header.error();
+// The Flags of the CLR header (data directory 14) of a .NET image, when the
+// header lies inside the file.
+std::optional<std::uint32_t> clr_flags_of(Bytes image, const ImageHeaders& headers) {
+  if (!headers.optional || !headers.section_table) return std::nullopt;
+  const DataDirectory& directory = headers.optional->directories[kClrDirectory];
+  if (!present(directory)) return std::nullopt;
+  const AddressMap map(image, headers.optional->size_of_headers, *headers.section_table);
+  const auto header = map.range(directory.address, kClrHeaderSize);
+  if (!header) return std::nullopt;
+  return read32(*header, kClrFlagsField);
+}
+
+}  // namespace
+
+Result<PeHeaderFacts> parse_pe_image(std::span<const std::byte> image, const PeParseOptions& options) {
+  auto headers = read_headers(image);
+  if (!headers) return headers.error();
+  PeHeaderFacts facts;
+  facts.machine = headers->machine;
+  if (!headers->section_table) return make_error("section table truncated");
+  if (!headers->optional) {
+    if (headers->optional_error) return *headers->optional_error;
+    return facts;
+  }
+  const OptionalHeader* header = &*headers->optional;
   facts.has_optional_header = true;
   facts.subsystem = header->subsystem;
   const auto& directories = header->directories;
   facts.certificate_table_size = directories[kCertificateDirectory].size;
 
-  const AddressMap map(image, header->size_of_headers, *section_table);
+  const AddressMap map(image, header->size_of_headers, *headers->section_table);
   if (present(directories[kExportDirectory])) {
     if (auto checked = check_exports(map, directories[kExportDirectory]); !checked) return checked.error();
   }
@@ -430,11 +489,23 @@ Result<std::uint16_t> image_machine(std::span<const std::byte> image) {
 }
 
 bool image_has_certificate_table(std::span<const std::byte> image) {
-  PeParseOptions options;
-  options.parse_attribute_certificates = true;
-  options.parse_tls_data = true;
-  const auto facts = parse_pe_image(image, options);
-  return facts && facts->has_optional_header && facts->certificate_table_size != 0;
+  // The certificate table is addressed by file offset: it needs the headers
+  // that locate it, not the sections, imports or TLS data of the image.
+  const auto headers = read_headers(image);
+  if (!headers || !headers->optional) return false;
+  const DataDirectory& directory = headers->optional->directories[kCertificateDirectory];
+  return directory.size != 0 && check_certificates(image, directory).ok();
+}
+
+std::optional<std::uint32_t> image_clr_flags(std::span<const std::byte> image) {
+  const auto headers = read_headers(image);
+  if (!headers) return std::nullopt;
+  return clr_flags_of(image, *headers);
+}
+
+bool is_any_cpu_image(std::uint16_t machine, std::optional<std::uint32_t> clr_flags) {
+  return machine == kMachineX86 && clr_flags && (*clr_flags & kClrFlagIlOnly) != 0 &&
+         (*clr_flags & (kClrFlag32BitRequired | kClrFlag32BitPreferred)) == 0;
 }
 
 ResourceSafety check_resource_bounds(std::span<const std::byte> image) {

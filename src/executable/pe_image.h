@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "utils/result.h"
@@ -22,6 +23,12 @@ inline constexpr std::uint16_t kMachineX86 = 0x014C;
 inline constexpr std::uint16_t kMachineX64 = 0x8664;
 inline constexpr std::uint16_t kMachineArm64 = 0xAA64;
 
+// Flags of the CLR header of a .NET image (COMIMAGE_FLAGS_ILONLY,
+// _32BITREQUIRED and _32BITPREFERRED).
+inline constexpr std::uint32_t kClrFlagIlOnly = 0x00000001;
+inline constexpr std::uint32_t kClrFlag32BitRequired = 0x00000002;
+inline constexpr std::uint32_t kClrFlag32BitPreferred = 0x00020000;
+
 // IMAGE_SUBSYSTEM_WINDOWS_GUI; every other subsystem counts as not graphical.
 inline constexpr std::uint16_t kSubsystemWindowsGui = 2;
 
@@ -31,7 +38,9 @@ struct PeParseOptions {
   // of WIN_CERTIFICATE entries.
   bool parse_attribute_certificates = false;
   // Resolve the TLS directory (data directory 9), its template data and its
-  // callback array, and reject an image where they do not resolve.
+  // callback array, and reject an image where they do not resolve. The
+  // template data may lie in memory that a section only zero-fills, as the
+  // loader allows.
   bool parse_tls_data = false;
 };
 
@@ -73,10 +82,23 @@ Result<bool> image_is_gui(std::span<const std::byte> image);
 // reading otherwise.
 Result<std::uint16_t> image_machine(std::span<const std::byte> image);
 
-// Whether `image` parses strictly with its certificate table and TLS data and
-// has a non-empty Certificate Table. The certificates themselves are not
-// examined. Every failure gives false.
+// Whether `image` has a non-empty, well-formed certificate table (a sequence
+// of WIN_CERTIFICATE entries inside the file). Only the headers that locate
+// the table must be sound: a file whose sections, imports or TLS data the
+// strict parse refuses keeps its signature. The certificates themselves are
+// not examined. Every failure gives false.
 bool image_has_certificate_table(std::span<const std::byte> image);
+
+// The Flags of the CLR header (data directory 14) of a .NET image; nothing
+// when the image has none or it does not lie inside the file. Like the
+// certificate table, this needs only the headers and the section table.
+std::optional<std::uint32_t> image_clr_flags(std::span<const std::byte> image);
+
+// Whether an image with COFF machine `machine` and CLR header flags
+// `clr_flags` is a .NET program built for any CPU: IL only, for x86, and
+// neither requiring nor preferring 32 bits. Windows runs such a program as
+// a native process, 64-bit on x64 and ARM64.
+bool is_any_cpu_image(std::uint16_t machine, std::optional<std::uint32_t> clr_flags);
 
 // Which resources of `image` the system may be asked to read. The system's
 // own readers (the version and icon functions) trust the file and fault on

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "utils/result.h"
 
@@ -20,16 +21,18 @@ Result<bool> probe_subsystem(const std::filesystem::path& path);
 // any other value unchanged). Errors as for `probe_subsystem`.
 Result<std::uint16_t> probe_machine(const std::filesystem::path& path);
 
-// Whether `path` carries a non-empty certificate table; false on every
-// failure, including a certificate table or TLS data that does not parse.
+// Whether `path` carries a non-empty, well-formed certificate table; false on
+// every failure (see `image_has_certificate_table`).
 bool has_certificate_table(const std::filesystem::path& path);
 
-// The three facts from a single mapping of the file, each exactly what its
-// own probe would return.
+// The header facts from a single mapping of the file, the first three each
+// exactly what its own probe would return, and the CLR header's flags of a
+// .NET program (see `image_clr_flags`).
 struct PeFacts {
   Result<bool> gui;
   Result<std::uint16_t> machine;
   bool certificate_table = false;
+  std::optional<std::uint32_t> clr_flags;
 };
 PeFacts probe_pe_facts(const std::filesystem::path& path);
 

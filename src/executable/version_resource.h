@@ -26,8 +26,9 @@ Result<VersionBlock> read_version_block(const std::filesystem::path& path);
 // The string value `key` (for example "FileDescription") of the first
 // language and code page that `block` declares in \VarFileInfo\Translation;
 // no other translation is consulted. Absent (nullopt) when there is no
-// translation entry, no such value, or a value of length 0. The value ends at
-// its first NUL character, so a value holding only NUL is the empty text. An
+// translation entry, no such value, a value of length 0, or a value of
+// white space alone (Unicode White_Space). The value ends at its first NUL
+// character, so a value holding only NUL is the empty text (present). An
 // error when the value is not valid UTF-16.
 Result<std::optional<std::string>> query_version_string(const VersionBlock& block, std::string_view key);
 

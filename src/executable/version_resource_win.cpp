@@ -12,6 +12,7 @@
 #include "platform/win_error.h"
 #include "platform/win_text.h"
 #include "utils/little_endian.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
 
@@ -76,6 +77,9 @@ Result<std::optional<std::string>> query_version_string(const VersionBlock& bloc
   text.resize(std::min(text.find(u'\0'), text.size()));
   auto decoded = utf16_to_utf8_strict(text);
   if (!decoded) return make_error("version string is not valid UTF-16");
+  // A value of white space alone names nothing; the empty value is kept, as
+  // some programs mark a description that way.
+  if (!decoded->empty() && trim_white_space(*decoded).empty()) return std::optional<std::string>();
   return std::optional<std::string>(std::move(*decoded));
 }
 

@@ -108,7 +108,9 @@ TemplateContext make_template_context(const ExecutableFacts& facts) {
     for (std::size_t i = 0; i < kNames.size(); ++i) context[kNames[i]] = std::move(sizes[i]);
   }
 
-  context["desc_or_stem"] = context["desc"].empty() ? context["stem"] : context["desc"];
+  // A name that falls back to the file's stem leaves out an architecture
+  // tag at its end: "tool-x64.exe" names the program "tool".
+  context["desc_or_stem"] = context["desc"].empty() ? drop_architecture_tag(context["stem"]) : context["desc"];
 
   if (facts.created) context["create_time"] = format_date_time(*facts.created);
   if (facts.modified) context["modified_time"] = format_date_time(*facts.modified);

@@ -29,6 +29,11 @@ using pinwright::fuzz::check;
 
 void run_one(std::string_view input) {
   using namespace pinwright;
+  // A stem loses at most a tag at its end, never all of itself.
+  const std::string untagged = drop_architecture_tag(input);
+  check(input.starts_with(untagged), "an untagged stem that is not a beginning of the stem");
+  check(untagged.empty() == input.empty(), "a stem dropped whole");
+
   const std::optional<std::string> name = clean_display_name(input);
   if (!name) return;
   check(!name->empty(), "an empty name instead of nothing");

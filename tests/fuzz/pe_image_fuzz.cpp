@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto gui = pinwright::image_is_gui(image);
   const auto machine = pinwright::image_machine(image);
-  (void)pinwright::image_has_certificate_table(image);
-  // A file whose machine cannot be read has no readable subsystem either.
+  const bool certificate = pinwright::image_has_certificate_table(image);
+  const auto clr_flags = pinwright::image_clr_flags(image);
+  // A file whose machine cannot be read has no readable subsystem, no
+  // certificate table and no CLR header either.
   pinwright::fuzz::check(machine.ok() || !gui.ok(), "a subsystem read where the machine could not be");
+  pinwright::fuzz::check(machine.ok() || (!certificate && !clr_flags), "header facts where the machine could not be");
   return 0;
 }

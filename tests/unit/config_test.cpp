@@ -158,6 +158,36 @@ TEST(DefaultNameTemplate, FallsBackFromProductToStem) {
   }
 }
 
+// The platform's own product name names no program, and a stem that the
+// name falls back to loses its architecture tag; the variables the user
+// writes keep their values.
+TEST(DefaultNameTemplate, PlatformNameAndTaggedStems) {
+  const struct {
+    const char16_t* path;
+    std::optional<std::string> product;
+    std::optional<std::string> description;
+    const char* name;
+  } cases[] = {
+      {u"C:\\Windows\\notepad.exe", "Microsoft\u00AE Windows\u00AE Operating System", "Notepad", "Notepad"},
+      {u"C:\\Windows\\notepad.exe", "MICROSOFT WINDOWS OPERATING SYSTEM", std::nullopt, "notepad"},
+      {u"C:\\Apps\\Tool\\tool-x64.exe", std::nullopt, std::nullopt, "tool"},
+      {u"C:\\Apps\\Tool\\tool (x86).exe", std::nullopt, "  ", "tool"},
+      {u"C:\\Apps\\Tool\\x64.exe", std::nullopt, std::nullopt, "x64"},
+      {u"C:\\Apps\\Tool\\tool-x64.exe", "Tool Suite", std::nullopt, "Tool Suite"},
+  };
+  for (const auto& c : cases) {
+    ExecutableFacts facts;
+    facts.path = c.path;
+    facts.product_name = c.product;
+    facts.file_description = c.description;
+    const TemplateContext context = make_template_context(facts);
+    const Result<std::string> name = render_with_context(kDefaultNameTemplate, context);
+    ASSERT_TRUE(name.ok()) << c.name;
+    EXPECT_EQ(*name, c.name);
+    EXPECT_EQ(*render_with_context("{stem}", context), path_parts(c.path)[0]);
+  }
+}
+
 TEST(ConfigDecode, TopLevelValues) {
   const ConfigInfo config = load(R"(
 use_filename = true

@@ -70,7 +70,7 @@ TEST(CleanDisplayName, TrailingTokens) {
       {"Tool x86", "Tool"},
       {"Tool-ARM64EC", "Tool"},
       {"Player 64位", "Player"},
-      {"Player 32-bit", "Player 32"},
+      {"Player 32-bit", "Player"},
       {"App-x64-20240101", "App"},
       {"App 20231015", "App"},
       {"App v20231015", "App"},
@@ -81,7 +81,7 @@ TEST(CleanDisplayName, TrailingTokens) {
       {"Foo 2023-10-15", "Foo 2023-10-15"},  // the last token has 2 digits
       {"App (x86) 20240101", "App"},
       {"App (x86) 1.0 20240101", "App (x86) 1.0"},
-      {"Game (64-bit)", "Game (64"},
+      {"Game (64-bit)", "Game"},
       {"Setup-x86_64", "Setup-x86_64"},
       {"Tool - ", "Tool"},
       {"Tool -_-", "Tool"},
@@ -91,6 +91,70 @@ TEST(CleanDisplayName, TrailingTokens) {
       {"Tool x64 ", "Tool"},
       {"Tool （x64）", "Tool"},  // full-width brackets are not brackets, but not letters either
   });
+}
+
+// A number with the word "bit" after it is one tag, removed whole with its
+// brackets; the word alone after something else goes as before.
+TEST(CleanDisplayName, BitTagsWithTheirNumber) {
+  expect_rows({
+      {"Tool 32-bit", "Tool"},
+      {"Tool 64 bit", "Tool"},
+      {"Game [64-Bit]", "Game"},
+      {"Game(32-bit)", "Game"},
+      {"Game (64 BIT) ", "Game"},
+      {"Player (64-位)", "Player"},
+      {"Tool 64bit", "Tool"},
+      {"Suite 2.0 (64-bit)", "Suite 2.0"},
+      {"App (x86) (64-bit)", "App"},  // the second pass takes the bracketed tag before it
+      {"Tool-bit", "Tool"},           // no number: only the word goes
+      {"Tool 8-rabbit", "Tool 8"},    // a word ending like the tag is cut as before, without the number
+      {"64-bit", "64"},               // nothing would be left: as before
+      {"(64-bit)", "64"},
+  });
+}
+
+TEST(CleanDisplayName, PlatformProductNameIsNoProgramsName) {
+  expect_rows({
+      {"Microsoft® Windows® Operating System", std::nullopt},
+      {"Microsoft Windows Operating System", std::nullopt},
+      {"MICROSOFT® WINDOWS® OPERATING SYSTEM", std::nullopt},
+      {"microsoft windows operating system", std::nullopt},
+      {" Microsoft®  Windows®\u3000Operating System ", std::nullopt},
+      {"Microsoft™ Windows™ Operating System", std::nullopt},
+      {"Microsoft® Windows® Operating System Tools", "Microsoft Windows Operating System Tools"},
+      {"Microsoft Windows", "Microsoft Windows"},
+      {"Microsoft® Visual Studio®", "Microsoft Visual Studio"},
+  });
+}
+
+// The file stem as a fallback name: one architecture tag set off at its end
+// goes, and nothing else.
+TEST(DropArchitectureTag, FileStems) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"tool-x64", "tool"},
+      {"tool_x86", "tool"},
+      {"tool 64-bit", "tool"},
+      {"tool (x64)", "tool"},
+      {"tool.x64", "tool"},
+      {"Tool_X64", "Tool"},
+      {"tool-arm64", "tool"},
+      {"tool 32bit", "tool"},
+      {"tool [64 bit]", "tool"},
+      {"tool - x64", "tool"},
+      {"my tool_x32", "my tool"},
+      {"tool-x64-x86", "tool-x64"},  // one tag only
+      {"x64", "x64"},
+      {"-x64", "-x64"},
+      {"64-bit", "64-bit"},
+      {"tool", "tool"},
+      {"tool-rabbit", "tool-rabbit"},  // a word that only ends like a tag
+      {"tool-x86_64", "tool-x86_64"},
+      {"tool-64", "tool-64"},
+      {"console_x64", "console"},
+      {"blank_strings", "blank_strings"},
+      {"", ""},
+  };
+  for (const auto& [stem, name] : cases) EXPECT_EQ(drop_architecture_tag(stem), name) << "stem: " << stem;
 }
 
 TEST(CleanDisplayName, FinalShaping) {

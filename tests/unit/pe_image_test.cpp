@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,42 +188,44 @@ TEST(ParsePeImage, HostileHeaderValues) {
     const char* what;
     std::function<void(TestImage&)> damage;
     bool fails_without_options;  // Otherwise only the certificate/TLS parse fails.
+    // The certificate table needs only the headers that locate it.
+    bool keeps_certificate;
   };
   const Case cases[] = {
-      {"no MZ", [](TestImage& i) { i.put16(0, 0x4D5A); }, true},
-      {"e_lfanew past the end", [](TestImage& i) { i.put32(0x3C, 0x10000); }, true},
-      {"e_lfanew near 4 GiB", [](TestImage& i) { i.put32(0x3C, 0xFFFFFFF0); }, true},
-      {"NE signature", [](TestImage& i) { i.put32(TestImage::kPeOffset, 0x454E); }, true},
-      {"optional header past the end", [](TestImage& i) { i.put16(TestImage::kPeOffset + 20, 0xFFFF); }, true},
+      {"no MZ", [](TestImage& i) { i.put16(0, 0x4D5A); }, true, false},
+      {"e_lfanew past the end", [](TestImage& i) { i.put32(0x3C, 0x10000); }, true, false},
+      {"e_lfanew near 4 GiB", [](TestImage& i) { i.put32(0x3C, 0xFFFFFFF0); }, true, false},
+      {"NE signature", [](TestImage& i) { i.put32(TestImage::kPeOffset, 0x454E); }, true, false},
+      {"optional header past the end", [](TestImage& i) { i.put16(TestImage::kPeOffset + 20, 0xFFFF); }, true, false},
       {"optional header smaller than its magic needs",
        [](TestImage& i) {
          i.put16(TestImage::kPeOffset + 6, 0);
          i.put16(TestImage::kPeOffset + 20, static_cast<std::uint16_t>(i.fixed_size() - 1));
        },
-       true},
+       true, false},
       {"optional header of one byte",
        [](TestImage& i) {
          i.put16(TestImage::kPeOffset + 6, 0);
          i.put16(TestImage::kPeOffset + 20, 1);
        },
-       true},
-      {"unknown magic", [](TestImage& i) { i.put16(TestImage::kOptionalOffset, 0x107); }, true},
-      {"17 data directories", [](TestImage& i) { i.put32(i.directory_count_offset(), 17); }, true},
-      {"huge directory count", [](TestImage& i) { i.put32(i.directory_count_offset(), 0xFFFFFFFF); }, true},
+       true, false},
+      {"unknown magic", [](TestImage& i) { i.put16(TestImage::kOptionalOffset, 0x107); }, true, false},
+      {"17 data directories", [](TestImage& i) { i.put32(i.directory_count_offset(), 17); }, true, false},
+      {"huge directory count", [](TestImage& i) { i.put32(i.directory_count_offset(), 0xFFFFFFFF); }, true, false},
       {"directories beyond the optional header",
        [](TestImage& i) {
          i.put16(TestImage::kPeOffset + 6, 0);
          i.put16(TestImage::kPeOffset + 20, static_cast<std::uint16_t>(i.fixed_size() + 8 * 4));
        },
-       true},
-      {"section table cut off", [](TestImage& i) { i.put16(TestImage::kPeOffset + 6, 0xFFFF); }, true},
-      {"import directory nowhere", [](TestImage& i) { i.set_directory(1, 0xFFFFFFF0, 40); }, true},
+       true, false},
+      {"section table cut off", [](TestImage& i) { i.put16(TestImage::kPeOffset + 6, 0xFFFF); }, true, true},
+      {"import directory nowhere", [](TestImage& i) { i.set_directory(1, 0xFFFFFFF0, 40); }, true, true},
       {"import directory in zero-filled memory",
        [](TestImage& i) {
          i.put32(i.section_header_offset() + 8, 0x1000);  // VirtualSize beyond the raw data
          i.set_directory(1, kRva + 0x400, 40);
        },
-       true},
+       true, true},
       {"import descriptors run off the section",
        [](TestImage& i) {
          const std::uint32_t last = kRva + TestImage::kSectionSize - 20;
@@ -230,41 +233,44 @@ TEST(ParsePeImage, HostileHeaderValues) {
          i.put32(TestImage::file_offset(last + 12), kRva + 0x40);
          i.put32(TestImage::file_offset(last + 16), kRva + 0x50);
        },
-       true},
-      {"import name nowhere", [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 12), 0x7FFFFFFF); }, true},
+       true, true},
+      {"import name nowhere", [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 12), 0x7FFFFFFF); }, true, true},
       {"export table of 2^32-1 functions",
-       [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 20), 0xFFFFFFFF); }, true},
+       [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 20), 0xFFFFFFFF); }, true, true},
       {"export names past the section",
-       [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 32), kRva + 0x1FE); }, true},
-      {"debug directory larger than the section", [](TestImage& i) { i.set_directory(6, kRva + 0xC0, 0x1000); }, true},
+       [](TestImage& i) { i.put32(TestImage::file_offset(kRva + 0x80 + 32), kRva + 0x1FE); }, true, true},
+      {"debug directory larger than the section", [](TestImage& i) { i.set_directory(6, kRva + 0xC0, 0x1000); }, true,
+       true},
       {"section at the top of the address space",
        [](TestImage& i) {
          i.put32(i.section_header_offset() + 12, 0xFFFFFF00);
          i.put32(i.section_header_offset() + 8, 0xFFFFFFFF);
        },
-       true},
-      {"certificate table past the end", [](TestImage& i) { i.set_directory(4, 0x300, 0x1000); }, false},
-      {"certificate table offset near 4 GiB", [](TestImage& i) { i.set_directory(4, 0xFFFFFFF8, 0x10); }, false},
-      {"certificate entry of length 0", [](TestImage& i) { i.put32(i.bytes().size() - 16, 0); }, false},
-      {"certificate entry longer than the table", [](TestImage& i) { i.put32(i.bytes().size() - 16, 17); }, false},
+       true, true},
+      {"certificate table past the end", [](TestImage& i) { i.set_directory(4, 0x300, 0x1000); }, false, false},
+      {"certificate table offset near 4 GiB", [](TestImage& i) { i.set_directory(4, 0xFFFFFFF8, 0x10); }, false, false},
+      {"certificate entry of length 0", [](TestImage& i) { i.put32(i.bytes().size() - 16, 0); }, false, false},
+      {"certificate entry longer than the table", [](TestImage& i) { i.put32(i.bytes().size() - 16, 17); }, false,
+       false},
       {"certificate table shorter than an entry header",
-       [](TestImage& i) { i.set_directory(4, static_cast<std::uint32_t>(i.bytes().size() - 16), 4); }, false},
+       [](TestImage& i) { i.set_directory(4, static_cast<std::uint32_t>(i.bytes().size() - 16), 4); }, false, false},
       {"second certificate entry truncated",
        [](TestImage& i) {
          i.bytes().resize(i.bytes().size() + 8);
          i.set_directory(4, static_cast<std::uint32_t>(i.bytes().size() - 24), 20);
        },
-       false},
-      {"unknown certificate revision", [](TestImage& i) { i.put16(i.bytes().size() - 12, 0x0300); }, false},
-      {"unknown certificate type", [](TestImage& i) { i.put16(i.bytes().size() - 10, 0); }, false},
-      {"TLS directory nowhere", [](TestImage& i) { i.set_directory(9, 0x80000000, 40); }, false},
+       false, false},
+      {"unknown certificate revision", [](TestImage& i) { i.put16(i.bytes().size() - 12, 0x0300); }, false, false},
+      {"unknown certificate type", [](TestImage& i) { i.put16(i.bytes().size() - 10, 0); }, false, false},
+      {"TLS directory nowhere", [](TestImage& i) { i.set_directory(9, 0x80000000, 40); }, false, true},
       {"TLS data ends before it starts",
        [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100), TestImage::kImageBase + kRva + 0x150); },
-       false},
+       false, true},
       {"TLS data below the image base", [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100), 0x1000); },
-       false},
+       false, true},
       {"TLS data of 4 GiB",
-       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100) + (i.pe32_plus() ? 8 : 4), ~0ull); }, false},
+       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x100) + (i.pe32_plus() ? 8 : 4), ~0ull); }, false,
+       true},
       {"TLS callbacks not terminated",
        [](TestImage& i) {
          for (std::uint32_t at = 0x150; at < TestImage::kSectionSize; at += 4) {
@@ -276,9 +282,10 @@ TEST(ParsePeImage, HostileHeaderValues) {
            }
          }
        },
-       false},
+       false, true},
       {"TLS callback nowhere",
-       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x150), TestImage::kImageBase + 0x7FFF0000); }, false},
+       [](TestImage& i) { i.put_va(TestImage::file_offset(kRva + 0x150), TestImage::kImageBase + 0x7FFF0000); }, false,
+       true},
   };
 
   for (const bool pe32_plus : {true, false}) {
@@ -293,8 +300,8 @@ TEST(ParsePeImage, HostileHeaderValues) {
       c.damage(image);
       SCOPED_TRACE(std::string(c.what) + (pe32_plus ? " (PE32+)" : " (PE32)"));
       EXPECT_FALSE(parse_pe_image(image.span(), all_options()));
-      EXPECT_FALSE(image_has_certificate_table(image.span()));
       EXPECT_EQ(!parse_pe_image(image.span(), {}), c.fails_without_options);
+      EXPECT_EQ(image_has_certificate_table(image.span()), c.keeps_certificate);
     }
   }
 }
@@ -328,7 +335,107 @@ TEST(ParsePeImage, TlsIndexSlotMayLieInZeroFilledMemory) {
   TestImage image;
   add_valid_tables(image);
   image.put_va(TestImage::file_offset(TestImage::kSectionRva + 0x100) + 16, TestImage::kImageBase + 0x900000);
+  EXPECT_TRUE(parse_pe_image(image.span(), all_options()));
+}
+
+// A second section without raw data (SizeOfRawData and PointerToRawData 0),
+// as linkers write a .tls or .bss section: the loader gives it zero-filled
+// memory, so TLS template data there is sound, and so are the image's
+// resources. Only bytes the file must supply (an import table) may not lie
+// there.
+TEST(ParsePeImage, SectionWithoutRawData) {
+  for (const bool pe32_plus : {true, false}) {
+    SCOPED_TRACE(pe32_plus ? "PE32+" : "PE32");
+    TestImage image(pe32_plus, pe32_plus ? kMachineX64 : kMachineX86);
+    add_valid_tables(image);
+    constexpr std::uint32_t kTlsRva = 0x2000;
+    image.put16(TestImage::kPeOffset + 6, 2);
+    const std::size_t header = image.section_header_offset() + 40;
+    image.put32(header + 8, 0x20);  // VirtualSize
+    image.put32(header + 12, kTlsRva);
+    const std::uint64_t base = pe32_plus ? TestImage::kImageBase : TestImage::kImageBase & 0xFFFFFFFF;
+    const std::size_t tls = TestImage::file_offset(kRva + 0x100);
+    image.put_va(tls, base + kTlsRva);
+    image.put_va(tls + (pe32_plus ? 8 : 4), base + kTlsRva + 0x20);
+    ASSERT_TRUE(parse_pe_image(image.span(), all_options()))
+        << parse_pe_image(image.span(), all_options()).error().message;
+    EXPECT_TRUE(image_has_certificate_table(image.span()));
+    const ResourceSafety safety = check_resource_bounds(image.span());
+    EXPECT_TRUE(safety.version);
+    EXPECT_TRUE(safety.icons);
+
+    TestImage past_the_memory = image;
+    past_the_memory.put_va(tls + (pe32_plus ? 8 : 4), base + kTlsRva + 0x21);
+    EXPECT_FALSE(parse_pe_image(past_the_memory.span(), all_options()));
+
+    TestImage imports_there = image;
+    imports_there.set_directory(1, kTlsRva, 40);
+    EXPECT_FALSE(parse_pe_image(imports_there.span(), {}));
+  }
+}
+
+// The facts that do not need the system's resource readers survive a strict
+// parse that refuses the file: the machine and subsystem by the direct
+// reading, the certificate table and the CLR header from the headers that
+// locate them.
+TEST(ParsePeImage, RefusedImageKeepsItsHeaderFacts) {
+  TestImage image(false, kMachineX86, 2);
+  add_valid_tables(image);
+  image.set_directory(14, kRva + 0x180, 72);
+  image.put32(TestImage::file_offset(kRva + 0x180), 72);
+  image.put32(TestImage::file_offset(kRva + 0x180 + 16), kClrFlagIlOnly);
+  image.set_directory(1, 0xFFFFFFF0, 40);  // imports nowhere
+  ASSERT_FALSE(parse_pe_image(image.span(), {}));
+  const ResourceSafety safety = check_resource_bounds(image.span());
+  EXPECT_FALSE(safety.version);
+  EXPECT_FALSE(safety.icons);
+  EXPECT_EQ(image_machine(image.span()).value(), kMachineX86);
+  EXPECT_TRUE(image_is_gui(image.span()).value());
   EXPECT_TRUE(image_has_certificate_table(image.span()));
+  EXPECT_EQ(image_clr_flags(image.span()), kClrFlagIlOnly);
+}
+
+TEST(ClrHeader, FlagsOnlyFromAHeaderInsideTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(TestImage&)> change;
+    std::optional<std::uint32_t> flags;
+  };
+  constexpr std::uint32_t kHeader = kRva + 0x180;
+  constexpr std::uint32_t kAnyCpu = kClrFlagIlOnly | 0x8;  // IL only, strong-name signed
+  const Case cases[] = {
+      {"a native program", [](TestImage& i) { i.set_directory(14, 0, 0); }, std::nullopt},
+      {"a .NET program", [](TestImage&) {}, kAnyCpu},
+      {"32-bit required", [](TestImage& i) { i.put32(TestImage::file_offset(kHeader + 16), 0x3); }, 0x3u},
+      {"a header that ends the section",
+       [](TestImage& i) { i.set_directory(14, kRva + TestImage::kSectionSize - 72, 72); }, 0u},
+      {"a header cut by the end of the section",
+       [](TestImage& i) { i.set_directory(14, kRva + TestImage::kSectionSize - 71, 72); }, std::nullopt},
+      {"a header outside every section", [](TestImage& i) { i.set_directory(14, 0x7FFF0000, 72); }, std::nullopt},
+      {"a header in zero-filled memory",
+       [](TestImage& i) {
+         i.put32(i.section_header_offset() + 8, 0x1000);
+         i.set_directory(14, kRva + 0x400, 72);
+       },
+       std::nullopt},
+      {"fewer than 15 data directories", [](TestImage& i) { i.put32(i.directory_count_offset(), 14); }, std::nullopt},
+      {"the section table cut off", [](TestImage& i) { i.put16(TestImage::kPeOffset + 6, 0xFFFF); }, std::nullopt},
+      {"no optional header",
+       [](TestImage& i) {
+         i.put16(TestImage::kPeOffset + 6, 0);
+         i.put16(TestImage::kPeOffset + 20, 0);
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestImage image(false, kMachineX86);
+    image.set_directory(14, kHeader, 72);
+    image.put32(TestImage::file_offset(kHeader), 72);
+    image.put32(TestImage::file_offset(kHeader + 16), kAnyCpu);
+    c.change(image);
+    EXPECT_EQ(image_clr_flags(image.span()), c.flags);
+  }
 }
 
 // The fallback reads the fields directly when the strict parse rejects the
@@ -399,6 +506,7 @@ struct Readings {
   Result<bool> gui;
   Result<bool> direct_gui;
   bool certificate;
+  std::optional<std::uint32_t> clr_flags;
 };
 
 Readings read_everything(std::span<const std::byte> image) {
@@ -408,7 +516,8 @@ Readings read_everything(std::span<const std::byte> image) {
           read_machine_directly(image),
           image_is_gui(image),
           read_gui_subsystem_directly(image),
-          image_has_certificate_table(image)};
+          image_has_certificate_table(image),
+          image_clr_flags(image)};
 }
 
 std::string describe(const Result<PeHeaderFacts>& facts) {
@@ -426,7 +535,7 @@ std::string describe(const Result<T>& result) {
 std::string describe(const Readings& r) {
   return describe(r.plain) + " | " + describe(r.strict) + " | " + describe(r.machine) + " | " +
          describe(r.direct_machine) + " | " + describe(r.gui) + " | " + describe(r.direct_gui) + " | " +
-         (r.certificate ? "signed" : "unsigned");
+         (r.certificate ? "signed" : "unsigned") + " | clr " + (r.clr_flags ? std::to_string(*r.clr_flags) : "none");
 }
 
 // The first rule that the readings of one image break, or nothing. These
@@ -452,8 +561,13 @@ std::string broken_rule(const Readings& r) {
     if (describe(r.machine) != describe(r.direct_machine)) return "image_machine is not the direct reading";
     if (describe(r.gui) != describe(r.direct_gui)) return "image_is_gui is not the direct reading";
   }
-  const bool signed_image = r.strict && r.strict->has_optional_header && r.strict->certificate_table_size != 0;
-  if (r.certificate != signed_image) return "image_has_certificate_table disagrees with the parse";
+  // The certificate table and the CLR header need less than the strict
+  // parse: where it succeeds they agree with it, and where it fails they
+  // still need the headers that the direct reading finds.
+  if (r.strict && r.certificate != (r.strict->has_optional_header && r.strict->certificate_table_size != 0)) {
+    return "image_has_certificate_table disagrees with the parse";
+  }
+  if ((r.certificate || r.clr_flags) && !r.direct_machine) return "a certificate or CLR header without headers";
   if (!r.machine && r.gui) return "a subsystem without a machine";
   return {};
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "executable/pe_image.h"
+#include "executable/version_resource.h"
 #include "fixtures.h"
 #include "platform/win_error.h"
 #include "platform/win_handle.h"
@@ -45,6 +46,16 @@ TEST(PeProbe, BuiltPrograms) {
   expect_facts(fixture_path("signed_x64.exe"), true, kMachineX64, true);
   expect_facts(fixture_path("arm64.exe"), true, kMachineArm64, false);
   expect_facts(fixture_path("arm32.exe"), true, kMachineArm32, false);
+}
+
+// A section without raw data, as Delphi's linker writes .tls: the loader
+// zero-fills it, and the program keeps its signature, its icon and its
+// version resource.
+TEST(PeProbe, SectionWithoutRawData) {
+  expect_facts(fixture_path("rawless_tls_x64.exe"), true, kMachineX64, false);
+  expect_facts(fixture_path("signed_rawless_tls_x64.exe"), true, kMachineX64, true);
+  EXPECT_EQ(icon_count(fixture_path("signed_rawless_tls_x64.exe")), 1u);
+  EXPECT_EQ(version_string(fixture_path("signed_rawless_tls_x64.exe"), "FileDescription").value(), "Fixture Viewer");
 }
 
 TEST(PeProbe, DamagedFiles) {

@@ -56,7 +56,7 @@ TEST(BuildTemplateContext, EachSourceFailsAlone) {
   for (const char* name : {"desc_raw", "desc", "product", "company", "orig_filename", "copyright", "version"}) {
     EXPECT_EQ(plain.at(name), "") << name;
   }
-  EXPECT_EQ(plain.at("desc_or_stem"), "console_x64");
+  EXPECT_EQ(plain.at("desc_or_stem"), "console");  // the stem without its architecture tag
   EXPECT_EQ(plain.at("arch"), "x64");
 
   const TemplateContext short_fixed = build_template_context(fixture("short_fixed_info.exe"));
@@ -73,7 +73,8 @@ TEST(BuildTemplateContext, EachSourceFailsAlone) {
 TEST(RenderTemplate, DefaultNameTemplateOnRealPrograms) {
   const std::pair<const char*, const char*> cases[] = {
       {"gui_x64.exe", "Fixture Suite"},                      // the product name
-      {"console_x64.exe", "console_x64"},                    // no version resource: the stem
+      {"console_x64.exe", "console"},                        // no version resource: the stem, untagged
+      {"blank_strings.exe", "blank_strings"},                // version strings of white space alone
       {"translation_zh_first.exe", "translation_zh_first"},  // only the first translation counts
   };
   for (const auto& [file, name] : cases) {

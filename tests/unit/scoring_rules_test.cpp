@@ -39,12 +39,46 @@ TEST(NameSimilarity, Normalisation) {
 }
 
 TEST(Architecture, OnlyTheMachinesOwn) {
-  EXPECT_TRUE(machine_matches(0x8664, 9));
-  EXPECT_TRUE(machine_matches(0x014C, 0));
-  EXPECT_TRUE(machine_matches(0xAA64, 12));
-  EXPECT_FALSE(machine_matches(0x014C, 9));  // x86 program on x64 Windows
-  EXPECT_FALSE(machine_matches(0x8664, 12));
-  EXPECT_FALSE(machine_matches(0x01C4, 9));
+  EXPECT_TRUE(machine_matches(0x8664, std::nullopt, 9));
+  EXPECT_TRUE(machine_matches(0x014C, std::nullopt, 0));
+  EXPECT_TRUE(machine_matches(0xAA64, std::nullopt, 12));
+  EXPECT_FALSE(machine_matches(0x014C, std::nullopt, 9));  // x86 program on x64 Windows
+  EXPECT_FALSE(machine_matches(0x8664, std::nullopt, 12));
+  EXPECT_FALSE(machine_matches(0x01C4, std::nullopt, 9));
+}
+
+// A .NET program for x86 that is IL only and neither requires nor prefers
+// 32 bits runs as a 64-bit process on x64 and ARM64 Windows; any other
+// combination of flags keeps it an x86 program.
+TEST(Architecture, DotNetProgramsBuiltForAnyCpu) {
+  constexpr std::uint32_t kIlOnly = 0x1, kRequired = 0x2, kPreferred = 0x20000, kSigned = 0x8;
+  constexpr std::uint16_t kIntel = 0, kAmd64 = 9, kArm64 = 12, kArm = 5;
+  struct Case {
+    std::uint16_t machine;
+    std::optional<std::uint32_t> flags;
+    bool on_intel, on_amd64, on_arm64, on_arm;
+  };
+  const Case cases[] = {
+      {0x014C, kIlOnly, true, true, true, false},
+      {0x014C, kIlOnly | kSigned, true, true, true, false},
+      {0x014C, kIlOnly | kRequired, true, false, false, false},
+      {0x014C, kIlOnly | kRequired | kPreferred, true, false, false, false},
+      {0x014C, kIlOnly | kPreferred, true, false, false, false},
+      {0x014C, 0u, true, false, false, false},  // mixed-mode: native x86 code inside
+      {0x014C, kRequired, true, false, false, false},
+      {0x014C, std::nullopt, true, false, false, false},
+      {0x8664, kIlOnly, false, true, false, false},  // built for x64 alone
+      {0xAA64, kIlOnly, false, false, true, false},
+      {0x01C4, kIlOnly, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "machine " << std::hex << c.machine << " flags "
+                                      << (c.flags ? *c.flags : 0xFFFFFFFFu));
+    EXPECT_EQ(machine_matches(c.machine, c.flags, kIntel), c.on_intel);
+    EXPECT_EQ(machine_matches(c.machine, c.flags, kAmd64), c.on_amd64);
+    EXPECT_EQ(machine_matches(c.machine, c.flags, kArm64), c.on_arm64);
+    EXPECT_EQ(machine_matches(c.machine, c.flags, kArm), c.on_arm);
+  }
 }
 
 TEST(ScoreDetails, Format) {

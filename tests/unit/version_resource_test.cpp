@@ -82,6 +82,17 @@ TEST(VersionResource, ValuesCutByLengthAndNul) {
   EXPECT_EQ(fixed_file_version(block).value(), (std::array<std::uint16_t, 4>{3, 4, 5, 6}));
 }
 
+// A value of white space alone names nothing and is absent, whatever the
+// white space; a value with text around its spaces is kept as it is.
+TEST(VersionResource, WhiteSpaceAloneIsAbsent) {
+  const VersionBlock block = read_fixture("blank_strings.exe");
+  EXPECT_EQ(lookup(block, "FileDescription"), "<absent>");   // spaces
+  EXPECT_EQ(lookup(block, "ProductName"), "<absent>");       // tab, space, line feed
+  EXPECT_EQ(lookup(block, "CompanyName"), "<absent>");       // U+3000 twice
+  EXPECT_EQ(lookup(block, "OriginalFilename"), "<absent>");  // spaces
+  EXPECT_EQ(lookup(block, "LegalCopyright"), " Blank Works ");
+}
+
 TEST(VersionResource, ShortFixedPartFailsAlone) {
   const VersionBlock block = read_fixture("short_fixed_info.exe");
   EXPECT_EQ(fixed_file_version(block).error().message, "Returned data too small for VS_FIXEDFILEINFO");
