@@ -7,6 +7,7 @@
 
 #include "discovery/folder_tests.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/portable_apps.h"
 #include "platform/directory_walk.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
@@ -71,7 +72,19 @@ bool FolderFacts::is_hybrid(const fs::path& folder) {
   return *facts.hybrid;
 }
 
-bool FolderFacts::is_program_folder(const fs::path& folder) { return is_single_file(folder) || is_green(folder); }
+bool FolderFacts::is_portable_apps(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.portable_apps) {
+    facts.portable_apps = read_portable_apps_layout(*fs_, folder).status == PortableAppsStatus::Recognized;
+  }
+  return *facts.portable_apps;
+}
+
+// A PortableApps.com program folder counts even when its contents would not
+// pass the folder tests (a fresh one holds no Data folder yet).
+bool FolderFacts::is_program_folder(const fs::path& folder) {
+  return is_single_file(folder) || is_green(folder) || is_portable_apps(folder);
+}
 
 bool FolderFacts::holds_program_folders(const fs::path& folder) {
   const auto listing = fs_->list(folder);

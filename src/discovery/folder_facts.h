@@ -28,6 +28,9 @@ class FolderFacts {
   bool is_green(const std::filesystem::path& folder);
   bool is_single_file(const std::filesystem::path& folder);
   bool is_hybrid(const std::filesystem::path& folder);
+  // Whether `folder` describes itself as a PortableApps.com program that
+  // the scan would recognise (portable_apps.h).
+  bool is_portable_apps(const std::filesystem::path& folder);
 
   // Whether `folder` holds program folders (green or single-file): directly,
   // or inside sub-folders without executables of their own that hold them,
@@ -48,6 +51,7 @@ class FolderFacts {
     std::optional<bool> hybrid;
     std::optional<bool> program_inside;  // a program folder, or one below it
     std::optional<bool> root_marker;
+    std::optional<bool> portable_apps;
   };
   Facts& of(const std::filesystem::path& folder);
   bool is_program_folder(const std::filesystem::path& folder);
