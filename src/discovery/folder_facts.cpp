@@ -10,6 +10,7 @@
 #include "discovery/folder_vocabulary.h"
 #include "discovery/scoring.h"
 #include "discovery/updater_layout.h"
+#include "discovery/portable_apps.h"
 #include "platform/directory_walk.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
@@ -99,8 +100,19 @@ bool FolderFacts::is_updater_layout(const fs::path& folder) {
   return *facts.updater_layout;
 }
 
+bool FolderFacts::is_portable_apps(const fs::path& folder) {
+  Facts& facts = of(folder);
+  if (!facts.portable_apps) {
+    facts.portable_apps = read_portable_apps_layout(*fs_, folder).status == PortableAppsStatus::Recognized;
+  }
+  return *facts.portable_apps;
+}
+
+// An updater's folder and a PortableApps.com program folder count even when
+// their contents would not pass the folder tests (a fresh PortableApps.com
+// folder holds no Data folder yet).
 bool FolderFacts::is_program_folder(const fs::path& folder) {
-  return is_single_file(folder) || is_green(folder) || is_updater_layout(folder);
+  return is_single_file(folder) || is_green(folder) || is_updater_layout(folder) || is_portable_apps(folder);
 }
 
 bool FolderFacts::holds_program_folders(const fs::path& folder) {

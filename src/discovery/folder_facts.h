@@ -29,6 +29,9 @@ class FolderFacts {
   bool is_green(const std::filesystem::path& folder);
   bool is_single_file(const std::filesystem::path& folder);
   bool is_hybrid(const std::filesystem::path& folder);
+  // Whether `folder` describes itself as a PortableApps.com program that
+  // the scan would recognise (portable_apps.h).
+  bool is_portable_apps(const std::filesystem::path& folder);
 
   // Whether `folder` is an updater's layout (updater_layout.h): a program
   // folder, though it may look like none of the others.
@@ -67,6 +70,7 @@ class FolderFacts {
     std::optional<bool> root_marker;
     std::optional<bool> own_named_executable;
     bool category = false;
+    std::optional<bool> portable_apps;
   };
   Facts& of(const std::filesystem::path& folder);
   bool is_program_folder(const std::filesystem::path& folder);

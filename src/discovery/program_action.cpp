@@ -81,7 +81,8 @@ TreeSource tree_source(const ScanContext& scan, const std::filesystem::path& exe
 
 }  // namespace
 
-void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin) {
+void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin,
+                    const ShortcutHints& hints) {
   const std::string path = path_text(executable);
   // Made only when a shortcut, or its name, is wanted: a list run needs neither.
   const auto request = [&](std::optional<Lnk> entry) {
@@ -92,7 +93,8 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
                            .use_filename = scan.plan->switches.use_filename,
                            .create_dir = scan.plan->switches.create_dir,
                            .dry_run = scan.plan->switches.dry_run,
-                           .source = tree_source(scan, executable)};
+                           .source = tree_source(scan, executable),
+                           .hints = hints};
   };
   if (reporter().wants_facts()) {
     ProgramFacts facts = read_program_facts(executable);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "discovery/scan_context.h"
+#include "shortcut/shortcut.h"
 
 namespace pinwright {
 
@@ -39,7 +40,9 @@ enum class ProgramOrigin {
 // it (a green folder's main program is then only listed), starts it, and
 // makes its shortcut. With --start but no shortcut folder, only a
 // configured entry with its own destination still gets one.
-// Failures are counted in `scan.failures`.
-void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin);
+// Failures are counted in `scan.failures`. `hints` are what the program's
+// own description adds to its shortcut.
+void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin,
+                    const ShortcutHints& hints = {});
 
 }  // namespace pinwright

@@ -12,6 +12,8 @@
 #include "discovery/folder_vocabulary.h"
 #include "discovery/handled_directories.h"
 #include "discovery/ignore_list.h"
+#include "discovery/portable_apps.h"
+#include "discovery/portable_apps_program.h"
 #include "discovery/program_action.h"
 #include "discovery/recognition.h"
 #include "discovery/scan_context.h"
@@ -124,6 +126,20 @@ class Scanner {
   }
 
   void classify(const fs::path& folder) {
+    // A folder that describes itself as a PortableApps.com program is one;
+    // an unusable description is ignored, saying why.
+    const PortableAppsLayout layout = read_portable_apps_layout(*scan_.fs, folder);
+    if (layout.status == PortableAppsStatus::Recognized) {
+      classified("directory.portable_apps", folder, FolderKind::PortableApps);
+      act_on_portable_apps(scan_, folder, layout);
+      return;
+    }
+    explain_ignored_layout(layout, folder);
+    classify_by_contents(folder);
+    report_layout(layout, folder);
+  }
+
+  void classify_by_contents(const fs::path& folder) {
     FolderFacts& folders = scan_.folders;
     if (handled_as_build_layout(folder)) return;
     if (!folders.has_executable(folder) && folders.holds_program_folders(folder)) {

@@ -5,9 +5,11 @@
 // any system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "executable/executable_facts.h"
@@ -41,6 +43,11 @@ class FileSystem {
   virtual void read_icons(const std::filesystem::path& path, ExecutableFacts& facts) = 0;
   // Size and times; a size already known is kept.
   virtual void read_metadata(const std::filesystem::path& path, ExecutableFacts& facts) = 0;
+
+  // The content of the small file at `path` (links followed): all of it, or
+  // its first `limit` bytes when it is longer. Nothing when there is no
+  // file there; an error with the system's reason when it cannot be read.
+  virtual Result<std::optional<std::string>> read_small_file(const std::filesystem::path& path, std::size_t limit) = 0;
 
   // The kind of `entry` after links are followed, from its own attributes
   // where it is not a link.

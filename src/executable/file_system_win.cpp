@@ -1,11 +1,16 @@
 // The file-system seam on Windows: folder listings from the walk's own
 // reader (with its cache of recent listings), facts from the PE probe, the
-// version functions, the shell's icon reader and the file's metadata.
+// version functions, the shell's icon reader, the file's metadata, and the
+// text of small files through a read-only mapping.
 #include "platform/win32.h"  // before the other Windows headers
+
+#include <algorithm>
+#include <span>
 
 #include "executable/file_system.h"
 #include "executable/pe_probe.h"
 #include "executable/version_resource.h"
+#include "platform/mapped_file.h"
 #include "platform/win_handle.h"
 
 namespace pinwright {
@@ -85,6 +90,19 @@ class WindowsFileSystem final : public FileSystem {
     facts.created = local_time(info.ftCreationTime);
     facts.modified = local_time(info.ftLastWriteTime);
     facts.accessed = local_time(info.ftLastAccessTime);
+  }
+
+  Result<std::optional<std::string>> read_small_file(const std::filesystem::path& path, std::size_t limit) override {
+    // The attributes are read without opening the file, so that a file held
+    // open by another program counts as there, and its reading fails.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return std::optional<std::string>();
+    }
+    const Result<MappedFile> file = MappedFile::open(path);
+    if (!file) return file.error();
+    const std::span<const std::byte> bytes = file->bytes().first(std::min(limit, file->bytes().size()));
+    return std::optional<std::string>(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 };
 

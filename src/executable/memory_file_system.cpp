@@ -32,6 +32,12 @@ void InMemoryFileSystem::add_file(const fs::path& path, std::uint64_t size, Exec
   node.facts = std::move(facts);
 }
 
+void InMemoryFileSystem::add_text_file(const fs::path& path, std::string content) {
+  Node& node = add(path, Node::Kind::File);
+  node.size = content.size();
+  node.content = std::move(content);
+}
+
 void InMemoryFileSystem::add_link(const fs::path& path, const fs::path& target) {
   add(path, Node::Kind::Link).target = target;
 }
@@ -124,6 +130,13 @@ void InMemoryFileSystem::read_metadata(const fs::path& path, ExecutableFacts& fa
   facts.created = node->facts.created;
   facts.modified = node->facts.modified;
   facts.accessed = node->facts.accessed;
+}
+
+Result<std::optional<std::string>> InMemoryFileSystem::read_small_file(const fs::path& path, std::size_t limit) {
+  const Node* node = resolve(path);
+  if (node == nullptr || node->kind != Node::Kind::File) return std::optional<std::string>();
+  if (node->unreadable) return make_error("Access is denied.");
+  return std::optional<std::string>(node->content.substr(0, limit));
 }
 
 }  // namespace pinwright

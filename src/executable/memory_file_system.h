@@ -23,10 +23,13 @@ class InMemoryFileSystem final : public FileSystem {
   // executable it gives `facts` (path and size filled in here).
   void add_file(const std::filesystem::path& path, std::uint64_t size = 0, ExecutableFacts facts = {});
 
+  // Adds a file that holds `content` (and the folders above it).
+  void add_text_file(const std::filesystem::path& path, std::string content);
+
   // Adds a symbolic link at `path` to `target`, which need not exist.
   void add_link(const std::filesystem::path& path, const std::filesystem::path& target);
 
-  // Listing the folder `path` fails from now on.
+  // Listing the folder `path`, or reading the file `path`, fails from now on.
   void make_unreadable(const std::filesystem::path& path);
 
   // How many listings have been asked for, and how many times each part of
@@ -42,12 +45,14 @@ class InMemoryFileSystem final : public FileSystem {
   void read_version(const std::filesystem::path& path, ExecutableFacts& facts) override;
   void read_icons(const std::filesystem::path& path, ExecutableFacts& facts) override;
   void read_metadata(const std::filesystem::path& path, ExecutableFacts& facts) override;
+  Result<std::optional<std::string>> read_small_file(const std::filesystem::path& path, std::size_t limit) override;
 
  private:
   struct Node {
     enum class Kind { Folder, File, Link } kind = Kind::Folder;
     std::uint64_t size = 0;
     ExecutableFacts facts;
+    std::string content;           // of a file added with its text
     std::filesystem::path target;  // of a link
     bool unreadable = false;
     std::vector<std::filesystem::path> children;  // of a folder, in the order added

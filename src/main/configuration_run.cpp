@@ -51,7 +51,8 @@ RunFailures configuration_only_run(const RunPlan& plan) {
                                                              .use_filename = switches.use_filename,
                                                              .create_dir = false,
                                                              .dry_run = switches.dry_run,
-                                                             .source = ConfigSource{config_file, entry.exec}},
+                                                             .source = ConfigSource{config_file, entry.exec},
+                                                             .hints = {}},
                                                             shortcut_files);
     if (!report_shortcut_outcome(created, entry.exec, switches.dry_run)) ++failures.shortcuts;
   }

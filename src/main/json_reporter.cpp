@@ -149,6 +149,15 @@ void JsonReporter::folder_scored(const FolderScores& scores) {
   put_optional_path(*folder, "root", scores.root);
 }
 
+void JsonReporter::portable_apps_layout(const PortableAppsFacts& facts) {
+  // Given right after the folder is classified, and the programs it made.
+  Json& folders = document_->folders;
+  if (folders.empty() || folders.back()["path"] != path_text(facts.folder)) return;
+  Json launchers = Json::array();
+  for (const std::filesystem::path& launcher : facts.launchers) launchers.push_back(path_object(launcher));
+  folders.back()["portable_apps"] = Json{{"status", std::string(facts.status)}, {"launchers", std::move(launchers)}};
+}
+
 void JsonReporter::program_found(const ProgramFacts& facts) {
   Json entry = path_object(facts.path);
   entry["facts"] = Json{{"product", optional_value(facts.product)},

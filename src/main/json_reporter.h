@@ -37,6 +37,7 @@ class JsonReporter final : public Reporter {
   void score_threshold(float ratio, int threshold) override;
   void folder_classified(const std::filesystem::path& folder, FolderKind kind) override;
   void folder_scored(const FolderScores& scores) override;
+  void portable_apps_layout(const PortableAppsFacts& facts) override;
   void program_found(const ProgramFacts& facts) override;
   void shortcut_settled(const ShortcutFacts& facts) override;
   void shortcut_deleted(const std::filesystem::path& shortcut, bool planned) override;

@@ -51,6 +51,8 @@ std::string_view kind_colour(FolderKind kind) {
       return "35";
     case FolderKind::SingleFile:
       return "34";
+    case FolderKind::PortableApps:
+      return "32";
   }
   return "";
 }
@@ -66,6 +68,8 @@ MessageKey kind_word(FolderKind kind) {
       return "tree.kind.hybrid";
     case FolderKind::SingleFile:
       return "tree.kind.single_file";
+    case FolderKind::PortableApps:
+      return "tree.kind.portable_apps";
   }
   return "tree.kind.green";
 }
@@ -118,6 +122,7 @@ struct TreeReporter::Tree {
     std::optional<FolderKind> kind;
     std::optional<FolderScores> scores;
     std::optional<std::string> name;  // the shortcut name of its program
+    bool layout_ignored = false;      // its PortableApps.com description was ignored
     std::vector<std::size_t> children;
     std::optional<std::size_t> parent;  // none: below the root
   };
@@ -183,6 +188,15 @@ void TreeReporter::folder_scored(const FolderScores& scores) {
   }
 }
 
+void TreeReporter::portable_apps_layout(const PortableAppsFacts& facts) {
+  Tree::Node& folder = tree_->node(facts.folder);
+  folder.layout_ignored = facts.status != "recognized";
+  // A folder with one launcher shows its name on its own line, as a green
+  // folder does; several launchers each get a line below it.
+  if (facts.launchers.size() == 1)
+    tree_->by_program[key_of(facts.launchers.front())] = tree_->by_key.at(key_of(facts.folder));
+}
+
 void TreeReporter::program_found(const ProgramFacts& facts) {
   Tree::Node& node = tree_->program(facts.path);
   if (facts.shortcut_name) node.name = facts.shortcut_name;
@@ -238,6 +252,7 @@ void describe(const Node& node, std::vector<Segment>& segments) {
            "33"});
     }
   }
+  if (node.layout_ignored) segments.push_back({"  " + Catalogue::text("tree.portable_ignored"), "33"});
   if (node.name) segments.push_back({"  → " + visible_name(*node.name), ""});
 }
 

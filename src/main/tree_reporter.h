@@ -50,6 +50,7 @@ class TreeReporter final : public Reporter {
   void run_settings(const RunSettings& settings) override;
   void folder_classified(const std::filesystem::path& folder, FolderKind kind) override;
   void folder_scored(const FolderScores& scores) override;
+  void portable_apps_layout(const PortableAppsFacts& facts) override;
   void program_found(const ProgramFacts& facts) override;
   void shortcut_settled(const ShortcutFacts& facts) override;
   // Draws the tree, then the warnings and errors.

@@ -42,6 +42,9 @@ class Reporter {
   virtual void score_threshold(float /*ratio*/, int /*threshold*/) {}
   virtual void folder_classified(const std::filesystem::path& /*folder*/, FolderKind /*kind*/) {}
   virtual void folder_scored(const FolderScores& /*scores*/) {}
+  // What a folder's PortableApps.com description came to; given once the
+  // folder is classified.
+  virtual void portable_apps_layout(const PortableAppsFacts& /*facts*/) {}
   virtual void program_found(const ProgramFacts& /*facts*/) {}
   virtual void shortcut_settled(const ShortcutFacts& /*facts*/) {}
   // A shortcut deleted by pruning or removal (`planned`: in a dry run).

@@ -28,7 +28,7 @@ struct RunSettings {
 };
 
 // What the walk took a folder for.
-enum class FolderKind { Category, SingleFile, Hybrid, Green };
+enum class FolderKind { Category, SingleFile, Hybrid, Green, PortableApps };
 
 // The kind's stable English name, as reports give it.
 constexpr std::string_view folder_kind_name(FolderKind kind) {
@@ -41,9 +41,20 @@ constexpr std::string_view folder_kind_name(FolderKind kind) {
       return "hybrid";
     case FolderKind::Green:
       return "green";
+    case FolderKind::PortableApps:
+      return "portable_apps";
   }
   return "green";
 }
+
+// What a folder's PortableApps.com description (App\AppInfo\appinfo.ini)
+// came to: `status` is "recognized", with the launchers that became its
+// programs, or the stable name of why it was ignored ("launcher_missing").
+struct PortableAppsFacts {
+  std::filesystem::path folder;
+  std::string_view status;
+  std::vector<std::filesystem::path> launchers;
+};
 
 // One executable of a green folder with its score and the points of each
 // component ("gui" 50, "icon" 40, "gui_penalty" -30).

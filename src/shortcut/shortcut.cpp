@@ -203,7 +203,8 @@ Result<void> make_folders(const Destination& destination) {
 }
 
 // The icon: the configured one, else the icon template's, else stem.ico
-// beside the program, else none (the shell shows the program's own).
+// beside the program, else the one the program's description names, else
+// none (the shell shows the program's own).
 Result<std::optional<ShortcutIcon>> shortcut_icon(const ShortcutRequest& request) {
   const fs::path program = to_path(request.executable);
   if (request.entry && request.entry->icon) {
@@ -217,6 +218,9 @@ Result<std::optional<ShortcutIcon>> shortcut_icon(const ShortcutRequest& request
   }
   const fs::path beside = fs::path(program).replace_extension(".ico");
   if (file_exists(path_text(beside))) return std::optional<ShortcutIcon>(ShortcutIcon{path_text(beside), 0});
+  if (request.hints.icon && file_exists(*request.hints.icon)) {
+    return std::optional<ShortcutIcon>(ShortcutIcon{*request.hints.icon, 0});
+  }
   return std::optional<ShortcutIcon>();
 }
 
@@ -379,10 +383,13 @@ Result<std::string> shortcut_name(const ShortcutRequest& request) {
   } else if (request.entry && request.entry->name) {
     name = *request.entry->name;
     if (!is_valid_file_name(name)) return warn("config.invalid_name", {{"name", name}});
+  } else if (request.hints.name && request.hints.preferred) {
+    name = *request.hints.name;
   } else {
     auto rendered = render_template(request.executable, request.settings.name);
     if (!rendered) return template_failure(rendered.error(), request.executable);
     name = std::move(*rendered);
+    if (!is_valid_file_name(name) && request.hints.name) name = *request.hints.name;
   }
   if (!is_valid_file_name(name)) {
     return warn("shortcut.invalid_name", {{"name", name}, {"path", request.executable}});

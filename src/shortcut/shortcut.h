@@ -27,6 +27,18 @@ struct CreatedShortcut {
   ShortcutAction action = ShortcutAction::Created;
 };
 
+// What a program's own description of itself (the appinfo.ini of a
+// PortableApps.com folder) adds to its shortcut. A configured entry, the
+// icon template and --use-filename still come first.
+struct ShortcutHints {
+  // A name for the shortcut: with `preferred`, in place of the name
+  // template; otherwise only when the template gives no valid file name.
+  std::optional<std::string> name;
+  bool preferred = false;
+  // An icon file for a program that has none of its own and no stem.ico.
+  std::optional<std::string> icon;
+};
+
 // What one shortcut is made from.
 struct ShortcutRequest {
   std::string executable;                      // the program, as given
@@ -37,6 +49,7 @@ struct ShortcutRequest {
   bool create_dir = false;                     // in a sub-folder named after the program's
   bool dry_run = false;                        // decide everything, write nothing
   std::optional<ShortcutSource> source;        // where it comes from, for the ledger
+  ShortcutHints hints;                         // what the program says of itself
 };
 
 // Decides destination, name, icon and the other fields of the shortcut for
@@ -48,8 +61,8 @@ struct ShortcutRequest {
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book);
 
 // The name the shortcut for `request` gets before any numbering: the file
-// stem, the configured name, or the name template rendered. Reports why
-// when there is none.
+// stem, the configured name, the name template rendered, or the name its
+// hints give (see ShortcutHints). Reports why when there is none.
 Result<std::string> shortcut_name(const ShortcutRequest& request);
 
 // Prints the Success line with the shortcut's name (in a dry run, the line
