@@ -6,6 +6,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/twin_builds.h"
 #include "discovery/twin_choice.h"
 #include "platform/directory_walk.h"
 #include "platform/windows_path.h"
@@ -73,7 +74,26 @@ void read_version(ScoredCandidate& candidate, ExecutableRecord& record) {
     evidence.role = executable_role(strict_path_text(candidate.path.stem()).value_or(std::string()),
                                     facts.file_description, facts.product_name);
   }
+  // A console program is penalised so that a folder's GUI program wins over
+  // its helpers; the only program of its folder, which describes itself
+  // and is named like the folder, has no such rival.
+  evidence.only_program = candidate.sole_program && evidence.gui == false && facts.file_description &&
+                          (evidence.name_match || evidence.version_name_match);
   candidate.version_read = true;
+}
+
+// Marks the candidates that are the folder's only program: every candidate
+// bears one name once architecture tags are dropped (tool.exe and
+// x64\tool.exe are builds of one program).
+void mark_sole_program(std::vector<ScoredCandidate>& candidates) {
+  std::optional<std::string> shared;
+  bool sole = !candidates.empty();
+  for (const ScoredCandidate& candidate : candidates) {
+    const std::string name = arch_free_name(ascii_lower(path_text(candidate.path.stem())));
+    if (!shared) shared = name;
+    sole = sole && name == *shared;
+  }
+  for (ScoredCandidate& candidate : candidates) candidate.sole_program = sole;
 }
 
 // Adds the dear evidence: the version resource and the icons.
@@ -91,8 +111,10 @@ void complete(ScoredCandidate& candidate, ExecutableRecord& record) {
 ScoreBounds bounds_of(const ScoredCandidate& candidate, int cheap_score) {
   if (candidate.complete) return {candidate.score(), candidate.score()};
   if (candidate.version_read) return {candidate.score(), candidate.score() + kIconPoints};
-  return {cheap_score,
-          cheap_score + kDearEvidencePoints + (candidate.evidence.name_match ? 0 : kVersionNameMatchPoints)};
+  const bool could_be_only_program = candidate.sole_program && candidate.evidence.gui == false;
+  return {cheap_score, cheap_score + kDearEvidencePoints +
+                           (candidate.evidence.name_match ? 0 : kVersionNameMatchPoints) +
+                           (could_be_only_program ? kOnlyProgramPoints : 0)};
 }
 
 }  // namespace
@@ -126,7 +148,10 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
     decision.candidates.push_back(cheap_candidate(input, entry.path, record));
     candidate_records.push_back(&record);
     cheap_scores.push_back(decision.candidates.back().score());
-    if (input.full_scores) complete(decision.candidates.back(), record);
+  }
+  mark_sole_program(decision.candidates);
+  if (input.full_scores) {
+    for (std::size_t i = 0; i < decision.candidates.size(); ++i) complete(decision.candidates[i], *candidate_records[i]);
   }
 
   // A candidate must beat the threshold, and the best score starts at 0.

@@ -42,6 +42,7 @@ struct ScoredCandidate {
   ScoreEvidence evidence;
   bool complete = false;
   bool version_read = false;  // the version resource's part of the dear evidence
+  bool sole_program = false;  // every candidate of its folder is a build of it
   ScoreDetails details() const { return score_details(evidence); }
   int score() const { return total_score(details()); }
 };

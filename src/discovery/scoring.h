@@ -24,6 +24,7 @@ inline constexpr int kMaxScore = 395;
 inline constexpr int kIconPoints = 40;
 inline constexpr int kDearEvidencePoints = kIconPoints + 30;
 inline constexpr int kVersionNameMatchPoints = 40;
+inline constexpr int kOnlyProgramPoints = 40;
 
 // The score a candidate must exceed: `ratio` × 395 in single precision,
 // rounded half away from zero, clamped to the int range, NaN giving 0.
@@ -67,11 +68,12 @@ struct ScoreEvidence {
   // Beyond the table: its version resource names it like its folder, and
   // what it is for, when it is no program of its own.
   bool version_name_match = false;
+  bool only_program = false;  // a described console program, its folder's only one
   ExecutableRole role = ExecutableRole::Program;
 };
 
 // Whether `component` is one of the evidence beyond the scoring table
-// (name_version_match, installer, uninstaller, updater), which the tree
+// (name_version_match, only_program, installer, uninstaller, updater), which the tree
 // view shows beside a folder's score.
 bool is_beyond_table(std::string_view component);
 

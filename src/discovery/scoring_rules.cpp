@@ -106,6 +106,7 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
   // Name likeness through the version resource counts once, and only where
   // the file's name did not already earn it.
   add(evidence.version_name_match && !evidence.name_match, "name_version_match", kVersionNameMatchPoints);
+  add(evidence.only_program, "only_program", kOnlyProgramPoints);
   // An installer, an uninstaller or an updater never outscores anything,
   // and never passes a threshold that a program could pass.
   if (const auto component = role_component(evidence.role)) details.emplace_back(std::string(*component), -kMaxScore);
@@ -113,7 +114,7 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
 }
 
 bool is_beyond_table(std::string_view component) {
-  return component == "name_version_match" || component == "installer" || component == "uninstaller" ||
+  return component == "name_version_match" || component == "only_program" || component == "installer" || component == "uninstaller" ||
          component == "updater";
 }
 

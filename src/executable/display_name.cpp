@@ -24,9 +24,14 @@ constexpr std::array<std::string_view, 9> kAuthorMarkers = {" by ", " by:",  "-b
 constexpr std::array<std::string_view, 11> kArchitectureTokens = {
     "x64", "x86", "x32", "arm64", "arm", "arm32", "arm64ec", "64bit", "32bit", "64bitx", "32bitx"};
 constexpr std::array<std::string_view, 2> kArchitectureEndings = {"bit", "位"};
-// The platform's own product name, which Windows' files carry and which
-// names no program; compared without trademark signs and with single spaces.
-constexpr std::string_view kPlatformProductName = "microsoft windows operating system";
+// The platform's own product names, which the system's files carry and which
+// name no program: Windows' own, and Wine's, whose programs say "Wine" as
+// Windows' say "Microsoft Windows Operating System". Compared without
+// trademark signs and with single spaces.
+constexpr std::array<std::string_view, 2> kPlatformProductNames = {"microsoft windows operating system", "wine"};
+// Architecture tags of file names that hold a separator of their own, or
+// that name cleaning leaves alone.
+constexpr std::array<std::string_view, 5> kFileNameArchitectureTags = {"x86_64", "x86-64", "amd64", "i386", "i686"};
 
 // Punctuation removed from the end before a trailing token is examined.
 constexpr std::u32string_view kTrailingPunctuation = U".:;、，。\\/([{_";
@@ -69,7 +74,7 @@ bool is_platform_product_name(std::string_view lower) {
       append_utf8(words, c);
     }
   }
-  return trim_white_space(words) == kPlatformProductName;
+  return is_one_of(trim_white_space(words), kPlatformProductNames);
 }
 
 bool is_rejected(std::string_view lower) {
@@ -248,6 +253,14 @@ std::optional<std::string> shape(std::string_view text) {
 }  // namespace
 
 std::string drop_architecture_tag(std::string_view stem) {
+  const std::string lower = ascii_lower(stem);
+  for (const std::string_view tag : kFileNameArchitectureTags) {
+    if (lower.size() <= tag.size() || !lower.ends_with(tag)) continue;
+    std::string name(stem.substr(0, stem.size() - tag.size()));
+    const std::size_t before = name.size();
+    drop_back_while(name, [](char32_t c) { return is_white_space(c) || is_in(c, kTokenSeparators); });
+    if (name.size() < before && !name.empty()) return name;  // set off by a separator
+  }
   const auto found = last_separator(stem);
   if (!found) return std::string(stem);
   const auto [separator, after_separator] = *found;

@@ -123,6 +123,8 @@ TEST(CleanDisplayName, PlatformProductNameIsNoProgramsName) {
       {"Microsoft™ Windows™ Operating System", std::nullopt},
       {"Microsoft® Windows® Operating System Tools", "Microsoft Windows Operating System Tools"},
       {"Microsoft Windows", "Microsoft Windows"},
+      {"Wine", std::nullopt},  // what Wine's own programs carry
+      {"Wine Registry Editor", "Wine Registry Editor"},
       {"Microsoft® Visual Studio®", "Microsoft Visual Studio"},
   });
 }
@@ -148,7 +150,12 @@ TEST(DropArchitectureTag, FileStems) {
       {"64-bit", "64-bit"},
       {"tool", "tool"},
       {"tool-rabbit", "tool-rabbit"},  // a word that only ends like a tag
-      {"tool-x86_64", "tool-x86_64"},
+      {"clipboard_x86_64", "clipboard"},
+      {"tool-x86-64", "tool"},
+      {"tool_i686", "tool"},
+      {"tool-amd64", "tool"},
+      {"x86_64", "x86_64"},
+      {"toolx86_64", "toolx86_64"},  // not set off
       {"tool-64", "tool-64"},
       {"console_x64", "console"},
       {"blank_strings", "blank_strings"},

@@ -249,6 +249,47 @@ TEST(Recognition, NameLikenessThroughTheVersionResource) {
   EXPECT_FALSE(version_name_matches("   ", "Tools"));
 }
 
+TEST(Recognition, AConsoleProgramAloneInItsFolder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, ExecutableFacts>> executables;  // under /Green/Tool
+    std::string details;                                               // of the first
+    std::optional<std::size_t> chosen;
+  };
+  ExecutableFacts described = console_tool();
+  described.file_description = "Tool command line";
+  ExecutableFacts unnamed = console_tool();
+  unnamed.file_description = "Command line";
+  ExecutableFacts described_x86 = console_tool(kMachineX86);
+  described_x86.file_description = "Tool command line";
+  const std::vector<Case> cases = {
+      {"described, named like its folder",
+       {{"tool.exe", described}},
+       "name_parent_match+40, gui_penalty-30, description+30, arch+45, only_program+40",
+       0},
+      {"beside its own x86 build",
+       {{"tool-x64.exe", described}, {"tool.exe", described_x86}},
+       "name_parent_match+40, gui_penalty-30, description+30, arch+45, only_program+40",
+       0},
+      {"beside another program", {{"tool.exe", described}, {"other.exe", console_tool()}}, "", std::nullopt},
+      {"without a description", {{"tool.exe", console_tool()}}, "name_parent_match+40, gui_penalty-30, arch+45", {}},
+      {"not named like its folder",
+       {{"cli.exe", unnamed}},
+       "gui_penalty-30, description+30, arch+45",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Recognition r;
+    r.disk.add_folder("/Green/Tool");
+    for (const auto& [name, facts] : c.executables) r.disk.add_file(fs::path("/Green/Tool") / name, 100, facts);
+    const RecognitionDecision decision = r.recognise("/Green/Tool");
+    if (!c.details.empty()) {
+      EXPECT_EQ(format_score_details(decision.candidates[0].details()), c.details) << c.what;
+    }
+    EXPECT_EQ(decision.chosen, c.chosen) << c.what;
+  }
+}
+
 TEST(Recognition, RootClimb) {
   struct Case {
     const char* executable;
