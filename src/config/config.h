@@ -16,11 +16,11 @@
 namespace pinwright {
 
 // The name template used when the configuration gives none: the product
-// name, else the file description, else the original file name, else the
-// file stem without an architecture tag (which desc_or_stem is when there
-// is no description).
+// name, else the file description, else the original file name without its
+// extension, else the file stem without an architecture tag (which
+// desc_or_stem is when there is no description).
 inline constexpr std::string_view kDefaultNameTemplate =
-    "{product ? product : {desc ? desc : {orig_filename ? orig_filename : desc_or_stem}}}";
+    "{product ? product : {desc ? desc : {orig_stem ? orig_stem : desc_or_stem}}}";
 
 // Settings for every shortcut the program creates (the `template` table).
 struct Template {

@@ -10,6 +10,7 @@
 #include "executable/pe_image.h"
 #include "platform/windows_path.h"
 #include "utils/text.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
 
@@ -95,6 +96,8 @@ TemplateContext make_template_context(const ExecutableFacts& facts) {
   context["product"] = cleaned(facts.product_name);
   context["company"] = raw(facts.company_name);
   context["orig_filename"] = raw(facts.original_filename);
+  // The original file name as a name: "csharp.exe" names "csharp".
+  context["orig_stem"] = std::string(trim_white_space(file_stem(context["orig_filename"])));
   context["copyright"] = raw(facts.legal_copyright);
   if (facts.file_version) context["version"] = format_file_version(*facts.file_version);
 

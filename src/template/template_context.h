@@ -20,18 +20,18 @@ class ExecutableRecord;
 // Variable name to value, both text; names are compared exactly.
 using TemplateContext = std::map<std::string, std::string, std::less<>>;
 
-// Every context holds these 24 variables; a value that could not be
+// Every context holds these 25 variables; a value that could not be
 // obtained is the empty text.
-inline constexpr std::array<std::string_view, 24> kTemplateVariables = {
-    "exec",     "stem",    "ext",          "parent",      "parent_name",   "desc",
-    "desc_raw", "product", "product_raw",  "company",     "orig_filename", "copyright",
-    "version",  "arch",    "arch_num",     "size",        "size_kb",       "size_mb",
-    "size_gb",  "size_tb", "desc_or_stem", "create_time", "modified_time", "accessed_time"};
+inline constexpr std::array<std::string_view, 25> kTemplateVariables = {
+    "exec",         "stem",        "ext",           "parent",        "parent_name", "desc",      "desc_raw",
+    "product",      "product_raw", "company",       "orig_filename", "orig_stem",   "copyright", "version",
+    "arch",         "arch_num",    "size",          "size_kb",       "size_mb",     "size_gb",   "size_tb",
+    "desc_or_stem", "create_time", "modified_time", "accessed_time"};
 
-// All 24 variables from `facts`. Never fails.
+// All 25 variables from `facts`. Never fails.
 TemplateContext make_template_context(const ExecutableFacts& facts);
 
-// All 24 variables of the executable of `record`, reading what they need of
+// All 25 variables of the executable of `record`, reading what they need of
 // it: its version resource, its PE headers and its metadata, in that order.
 TemplateContext make_template_context(ExecutableRecord& record);
 

@@ -141,8 +141,9 @@ TEST(DefaultNameTemplate, FallsBackFromProductToStem) {
       {"no product", none, "Fixture Viewer", "viewer.exe", "Fixture Viewer"},
       {"an empty product", "", "Fixture Viewer", "viewer.exe", "Fixture Viewer"},
       {"a product that cleans to nothing", "https://example.com", "Fixture Viewer", none, "Fixture Viewer"},
-      {"only an original file name", none, none, "viewer.exe", "viewer.exe"},
-      {"a description that cleans to nothing", none, "  (x64)  ", "viewer.exe", "viewer.exe"},
+      {"only an original file name, as a name", none, none, "viewer.exe", "viewer"},
+      {"a description that cleans to nothing", none, "  (x64)  ", "viewer.exe", "viewer"},
+      {"an original file name of white space only", none, none, "  ", "tool"},
       {"nothing", none, none, none, "tool"},
       {"empty texts", "", "", "", "tool"},
   };

@@ -123,6 +123,7 @@ TEST(TemplateContext, AllFacts) {
       {"product", "Viewer Suite"},
       {"company", "Someone & Co."},
       {"orig_filename", "view.exe"},
+      {"orig_stem", "view"},
       {"copyright", "© 2024"},
       {"version", "1.2.0.15"},
       {"arch", "x64"},
