@@ -179,6 +179,15 @@ void FolderFacts::mark_category(const fs::path& folder) { of(folder).category = 
 
 bool FolderFacts::is_category(const fs::path& folder) { return of(folder).category; }
 
+bool FolderFacts::groups_only_pass_through_folders(const fs::path& folder) {
+  const auto listing = fs_->list(folder);
+  return listing && std::all_of(listing->begin(), listing->end(), [&](const DirEntry& entry) {
+           if (!entry.is_real_directory()) return true;
+           const auto name = strict_path_text(entry.path.filename());
+           return (name && is_one_of(ascii_lower(*name), kPassThroughFolders)) || !program_inside(entry.path);
+         });
+}
+
 bool FolderFacts::holds_root_marker(const fs::path& folder) {
   Facts& facts = of(folder);
   if (!facts.root_marker) facts.root_marker = listing_has(folder, &FolderFacts::is_root_marker);

@@ -55,6 +55,10 @@ class FolderFacts {
   void mark_category(const std::filesystem::path& folder);
   bool is_category(const std::filesystem::path& folder);
 
+  // Whether every sub-folder of `folder` with a program inside is a folder
+  // of binaries (bin, x64): Suite\bin and Suite\x64 are one program's.
+  bool groups_only_pass_through_folders(const std::filesystem::path& folder);
+
   // Whether `folder` directly holds something that marks a program's root:
   // a library or configuration file, or a resource folder.
   bool holds_root_marker(const std::filesystem::path& folder);

@@ -185,7 +185,7 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
 
 bool RecognitionDecision::could_hold_program() const {
   const bool passed_over = std::any_of(notes.begin(), notes.end(), [](const RecognitionNote& note) {
-    return note.kind == RecognitionNote::Kind::DeviceName || note.kind == RecognitionNote::Kind::Ignored;
+    return note.kind != RecognitionNote::Kind::Candidate;
   });
   return passed_over || std::any_of(candidates.begin(), candidates.end(), [](const ScoredCandidate& candidate) {
            // One whose version resource was not read is judged by its name.
@@ -209,9 +209,12 @@ fs::path find_root(const fs::path& target, const fs::path& executable, FolderFac
     const std::string name = ascii_lower(path_text(final_name(current)));
     const bool pass_through = is_one_of(name, kPassThroughFolders);
     // A category groups programs: one that climbed into it would take its
-    // siblings with it. Only a folder of binaries (bin, x64) leads into it,
-    // for the folder above such a folder is the program's.
-    if (!pass_through && (folders.is_category(parent) || !folders.holds_root_marker(parent))) break;
+    // siblings with it. A folder of binaries (bin, x64) leads into one only
+    // when all that it groups are such folders, builds of one program.
+    if (folders.is_category(parent) ? !(pass_through && folders.groups_only_pass_through_folders(parent))
+                                    : !(pass_through || folders.holds_root_marker(parent))) {
+      break;
+    }
     current = parent;
     root = parent;
   }

@@ -88,8 +88,9 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
                                            FileSystem& fs, ExecutableRecords& records, FolderFacts& folders);
 
 // Climbs from the folder of `executable` to the root of its program: through
-// pass-through folders (bin, x64) and into parents that hold root markers
-// and are no categories, at most three levels, never above `target`.
+// pass-through folders (bin, x64) and into parents that hold root markers,
+// at most three levels, never above `target`; into a category only from a
+// pass-through folder, when every program folder it groups is one.
 std::filesystem::path find_root(const std::filesystem::path& target, const std::filesystem::path& executable,
                                 FolderFacts& folders);
 

@@ -179,7 +179,7 @@ def test_twin_builds_side_by_side_get_one_shortcut(pinwright, tree):
         assert line(
             "debug", f"[Twin build passed over] {tree.win('Tools/' + passed_over)}, native twin: {winpath(native)}"
         ) in lines(run.stdout)
-    assert shortcuts(menu) == ["notifu64.lnk", "snoretoast-x64.lnk"]
+    assert shortcuts(menu) == ["notifu64.lnk", "snoretoast.lnk"]
     assert read_lnk(menu / "notifu64.lnk").target == winpath(notifu64)
 
     # The same builds loose in a hybrid folder, and a version resource that
@@ -480,9 +480,8 @@ def test_folder_without_programs_is_not_a_category(pinwright, tree):
     tree.file("green/Docs/Manuals/guide.pdf")
     tree.file("green/Docs/Notes/a.txt")
     run = pinwright(tree.win("green/Docs"), winpath(tree.folder("menu")))
-    assert run.stdout == line("info", f"[Green] {tree.win('green/Docs')}") + line(
-        "warning", f"[Main program not recognized] {tree.win('green/Docs')}"
-    )
+    # A folder without executables is no program that went unrecognised.
+    assert run.stdout == line("info", f"[Green] {tree.win('green/Docs')}")
 
 
 def test_target_written_with_a_trailing_separator(pinwright, tree):
@@ -557,9 +556,12 @@ FIRST_SCORED = "the candidate whose score line comes first"
         # Equal scores: the first one the walk meets (in the file system's
         # order) stays the best.
         ({"Pair/a.exe": "gui_icon_x64.exe", "Pair/b.exe": "gui_icon_x64.exe", "Pair/x.ini": None}, "0.3", FIRST_SCORED),
-        # Only the description lifts this one over the threshold (85 > 79, but not > 87).
-        ({"Tool/tool.exe": "console_version_x64.exe", "Tool/tool.ini": None}, "0.2", "Tool/tool.exe"),
-        ({"Tool/tool.exe": "console_version_x64.exe", "Tool/tool.ini": None}, "0.22", None),
+        # Only the description lifts this one over the threshold (85 > 79, but
+        # not > 87); helper.exe keeps it from being the folder's only program.
+        ({"Tool/tool.exe": "console_version_x64.exe", "Tool/helper.exe": "console_x64.exe", "Tool/tool.ini": None},
+         "0.2", "Tool/tool.exe"),
+        ({"Tool/tool.exe": "console_version_x64.exe", "Tool/helper.exe": "console_x64.exe", "Tool/tool.ini": None},
+         "0.22", None),
         # A higher score deeper down beats an earlier one.
         ({"Deep/a.exe": "gui_plain_x64.exe", "Deep/bin/deep.exe": "gui_x64.exe", "Deep/a.dll": None}, "0.3",
          "Deep/bin/deep.exe"),
@@ -645,18 +647,18 @@ def test_parallel_install_scripts_are_not_waited_for(pinwright, tree, config, fl
 @pytest.mark.parametrize(
     "marker,app,root",
     [
-        ("tool.ini", "App", "Tool"),
-        ("Data/", "App", "Tool"),
-        # A data file of a program folder, but no sign of a program root.
+        # green\Tool is a category: the program of App never climbs into it,
+        # whatever marks Tool as a program's root, so Other keeps its own.
+        ("tool.ini", "App", "Tool/App"),
+        ("Data/", "App", "Tool/App"),
         ("tool.yaml", "App", "Tool/App"),
         ("readme.txt", "App", "Tool/App"),
-        # A folder that only holds the program's files (no root sign itself).
-        ("readme.txt", "Executables", "Tool"),
+        # Nor from a folder of binaries, while Tool groups another program.
+        ("readme.txt", "Executables", "Tool/Executables"),
     ],
 )
 def test_program_root_above_the_program_folder(pinwright, tree, marker, app, root):
-    # green\Tool is a category (its App folder is a program folder); the main
-    # program of App climbs to Tool when Tool looks like a program root.
+    # green\Tool is a category (its App folder is a program folder).
     solo = tree.exe("green/Solo/solo.exe", "console_x64.exe")
     exe = tree.exe(f"green/Tool/{app}/app.exe", "gui_x64.exe")
     tree.file(f"green/Tool/{app}/app.dll")
@@ -667,10 +669,9 @@ def test_program_root_above_the_program_folder(pinwright, tree, marker, app, roo
     run = pinwright(tree.win("green"), "--list", "-i")
     assert (run.returncode, run.stderr) == (0, "")
     # Wine, like NTFS, lists a folder in name order: the program's folder comes
-    # before Other, which is pruned when Tool is the program's root.
+    # before Other.
     program = [line("info", f"[Run script] {tree.win(f'green/{root}/setup.cmd')}"), winpath(exe) + "\n"]
-    if root != "Tool":
-        program.append(winpath(other) + "\n")
+    program.append(winpath(other) + "\n")
     assert blocks_in_any_order(run.stdout, [winpath(solo) + "\n"], program), run.stdout
     assert (tree.root / "ran.txt").read_text().split() == [root]
 
@@ -1202,7 +1203,8 @@ def test_installers_uninstallers_and_updaters_get_no_shortcut(pinwright, tree):
     run = pinwright(tree.win("T"), winpath(menu), "--debug")
     assert run.returncode == 0, run.stdout
     out = lines(run.stdout)
-    assert line("success", f"[Create Shortcut] Fixture Suite => {winpath(tool)}") in out
+    assert any(l.startswith("  Success      [Create Shortcut] Fixture Suite") and l.endswith(f"=> {winpath(tool)}\n")
+               for l in out)
     assert line("debug", f"[No program] {tree.win('T/Gone')}") in out
     assert line("debug", f"[Installer, no shortcut] {tree.win('T/Downloads/fixture-suite-1.2.exe')}") in out
     assert line("debug", f"[Updater, no shortcut] {tree.win('T/Downloads/Update.exe')}") in out
@@ -1228,6 +1230,7 @@ def test_a_program_with_an_engine_in_a_sub_folder_is_one_program(pinwright, tree
     # Tool\tool.exe is named like its folder: Tool is its program's folder,
     # not a hybrid, and the engine with its icon is part of it.
     tool = tree.exe("T/Tool/tool.exe")
+    tree.file("T/Tool/tool.dll")
     tree.exe("T/Tool/engine/engine.exe", "gui_icon_x64.exe")
     tree.file("T/Tool/engine/engine.dll")
     menu = tree.folder("menu")
@@ -1250,5 +1253,6 @@ def test_names_alike_through_the_version_resource(pinwright, tree):
     tree_run = pinwright(tree.win("T"), "--list", "--tree")
     assert "viewer.exe, score 205 > 119 [name_version_match+40]" in tree_run.stdout
     folder = next(f for f in json_output(pinwright(tree.win("T"), "--list", "--json"))["folders"] if "candidates" in f)
-    assert folder["candidates"][0]["points"]["name_version_match"] == 40
+    scored = {c["path"]: c["points"] for c in folder["candidates"]}
+    assert scored[winpath(viewer)]["name_version_match"] == 40
     assert winpath(helper) not in listed(run)

@@ -89,10 +89,10 @@ def test_any_cpu_dotnet_program_is_native_on_x64(pinwright, tree):
 
 def test_section_without_raw_data_keeps_the_signature(pinwright, tree):
     # The .tls section holds no raw data, as Delphi's linker writes it.
-    tree.exe("Viewer/tls.exe", "signed_rawless_tls_x64.exe")
-    tree.exe("Viewer/plain.exe", "rawless_tls_x64.exe")
-    tree.file("Viewer/viewer.ini")
-    run = pinwright(tree.win("Viewer"), "--list", "--debug")
+    tree.exe("Signed/tls.exe", "signed_rawless_tls_x64.exe")
+    tree.exe("Signed/plain.exe", "rawless_tls_x64.exe")
+    tree.file("Signed/signed.ini")
+    run = pinwright(tree.win("Signed"), "--list", "--debug")
     assert (run.returncode, run.stderr) == (0, ""), run.stdout
     scores = sorted(l for l in run.stdout.splitlines(keepends=True) if "[Score]" in l)
     assert scores == [

@@ -302,6 +302,7 @@ TEST(Recognition, RootClimb) {
       // a bin folder still leads into the folder above it.
       {"/Green/Cat/Alpha/alpha.exe", {"/Green/Cat/data/"}, "/Green/Cat/Alpha"},
       {"/Green/Cat/bin/tool.exe", {}, "/Green/Cat"},
+      {"/Green/Cat/bin/tool.exe", {"/Green/Cat/Other/other.exe"}, "/Green/Cat/bin"},
       {"/Green/Tool/bin/app.exe", {}, "/Green/Tool"},                        // pass-through name
       {"/Green/Tool/App/app.exe", {"/Green/Tool/core.dll"}, "/Green/Tool"},  // marker file above
       {"/Green/Tool/App/app.exe", {"/Green/Tool/Data/"}, "/Green/Tool"},     // marker folder above
