@@ -8,9 +8,9 @@
 
 #include "discovery/folder_tests.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/portable_apps.h"
 #include "discovery/scoring.h"
 #include "discovery/updater_layout.h"
-#include "discovery/portable_apps.h"
 #include "platform/directory_walk.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"

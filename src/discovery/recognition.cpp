@@ -151,7 +151,8 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
   }
   mark_sole_program(decision.candidates);
   if (input.full_scores) {
-    for (std::size_t i = 0; i < decision.candidates.size(); ++i) complete(decision.candidates[i], *candidate_records[i]);
+    for (std::size_t i = 0; i < decision.candidates.size(); ++i)
+      complete(decision.candidates[i], *candidate_records[i]);
   }
 
   // A candidate must beat the threshold, and the best score starts at 0.

@@ -114,8 +114,8 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
 }
 
 bool is_beyond_table(std::string_view component) {
-  return component == "name_version_match" || component == "only_program" || component == "installer" || component == "uninstaller" ||
-         component == "updater";
+  return component == "name_version_match" || component == "only_program" || component == "installer" ||
+         component == "uninstaller" || component == "updater";
 }
 
 int total_score(const ScoreDetails& details) {

@@ -231,12 +231,12 @@ void describe(const Node& node, std::vector<Segment>& segments) {
     const FolderScores& scores = *node.scores;
     if (scores.chosen) {
       const CandidateScore& chosen = scores.candidates[*scores.chosen];
-      segments.push_back(
-          {"  " + Catalogue::text("tree.chosen", {{"file", visible_name(path_text(chosen.path.filename()))},
-                                                  {"score", std::to_string(chosen.score)},
-                                                  {"threshold", std::to_string(scores.threshold)}}) +
-               evidence_beyond_table(chosen),
-           ""});
+      segments.push_back({"  " +
+                              Catalogue::text("tree.chosen", {{"file", visible_name(path_text(chosen.path.filename()))},
+                                                              {"score", std::to_string(chosen.score)},
+                                                              {"threshold", std::to_string(scores.threshold)}}) +
+                              evidence_beyond_table(chosen),
+                          ""});
     } else if (scores.candidates.empty()) {
       segments.push_back({"  " + Catalogue::text("tree.no_candidate"), "33"});
     } else {
@@ -244,10 +244,11 @@ void describe(const Node& node, std::vector<Segment>& segments) {
           std::max_element(scores.candidates.begin(), scores.candidates.end(),
                            [](const CandidateScore& a, const CandidateScore& b) { return a.score < b.score; });
       segments.push_back(
-          {"  " + Catalogue::text("tree.missed", {{"file", visible_name(path_text(best->path.filename()))},
-                                                  {"score", std::to_string(best->score)},
-                                                  {"missed", std::to_string(scores.threshold + 1 - best->score)},
-                                                  {"threshold", std::to_string(scores.threshold)}}) +
+          {"  " +
+               Catalogue::text("tree.missed", {{"file", visible_name(path_text(best->path.filename()))},
+                                               {"score", std::to_string(best->score)},
+                                               {"missed", std::to_string(scores.threshold + 1 - best->score)},
+                                               {"threshold", std::to_string(scores.threshold)}}) +
                evidence_beyond_table(*best),
            "33"});
     }

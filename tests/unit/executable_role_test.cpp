@@ -41,7 +41,7 @@ TEST(ExecutableRole, ByFileNameAndDescription) {
       {"tool", "Uninstaller for Tool", {}, Role::Uninstaller},
       {"tool", "Tool Updater", {}, Role::Updater},
       {"tool", "Tool update checker", {}, Role::Program},  // only "updater" says it
-      {"tool", "Reinstall helper", {}, Role::Program},    // whole words only
+      {"tool", "Reinstall helper", {}, Role::Program},     // whole words only
       // ... but not a word of the product name.
       {"compil32", "Foo Setup Compiler", "Foo Setup", Role::Program},
       {"setupcfg", "Foo Setup Configuration", "Foo Setup", Role::Installer},  // by its file name

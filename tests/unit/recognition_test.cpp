@@ -273,10 +273,7 @@ TEST(Recognition, AConsoleProgramAloneInItsFolder) {
        0},
       {"beside another program", {{"tool.exe", described}, {"other.exe", console_tool()}}, "", std::nullopt},
       {"without a description", {{"tool.exe", console_tool()}}, "name_parent_match+40, gui_penalty-30, arch+45", {}},
-      {"not named like its folder",
-       {{"cli.exe", unnamed}},
-       "gui_penalty-30, description+30, arch+45",
-       std::nullopt},
+      {"not named like its folder", {{"cli.exe", unnamed}}, "gui_penalty-30, description+30, arch+45", std::nullopt},
   };
   for (const Case& c : cases) {
     Recognition r;
