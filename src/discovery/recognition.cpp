@@ -69,10 +69,13 @@ void read_version(ScoredCandidate& candidate, ExecutableRecord& record) {
       if (*name && version_name_matches(**name, *folder_name)) evidence.version_name_match = true;
     }
   }
-  // What the configuration names is a program, whatever its name says.
+  // What the configuration names is a program, whatever its name says; and
+  // one named like its folder is the folder's program, whatever its
+  // description says: only its file name may say otherwise.
   if (!evidence.config_match) {
-    evidence.role = executable_role(strict_path_text(candidate.path.stem()).value_or(std::string()),
-                                    facts.file_description, facts.product_name);
+    const std::string stem = strict_path_text(candidate.path.stem()).value_or(std::string());
+    evidence.role = evidence.name_match ? role_by_file_name(stem, facts.product_name)
+                                        : executable_role(stem, facts.file_description, facts.product_name);
   }
   // A console program is penalised so that a folder's GUI program wins over
   // its helpers; the only program of its folder, which describes itself
@@ -94,6 +97,17 @@ void mark_sole_program(std::vector<ScoredCandidate>& candidates) {
     sole = sole && name == *shared;
   }
   for (ScoredCandidate& candidate : candidates) candidate.sole_program = sole;
+}
+
+// Whether the version resource could still tell that `candidate` is an
+// installer, an uninstaller or an updater: by its description, when it is
+// not named like its folder; or by its product name, which alone spares a
+// file name like one (InnoSetup.exe of Inno Setup).
+bool could_be_other_than_a_program(const ScoredCandidate& candidate) {
+  if (candidate.version_read || candidate.evidence.config_match) return false;
+  return !candidate.evidence.name_match ||
+         role_by_file_name(strict_path_text(candidate.path.stem()).value_or(std::string()), std::nullopt) !=
+             ExecutableRole::Program;
 }
 
 // Adds the dear evidence: the version resource and the icons.
@@ -176,7 +190,9 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
       return score;
     };
     decision.chosen = choose_best(bounds, floor, [&](std::size_t i) { return learn(i, complete); });
-    if (decision.chosen) learn(*decision.chosen, read_version);
+    if (decision.chosen && could_be_other_than_a_program(decision.candidates[*decision.chosen])) {
+      learn(*decision.chosen, read_version);
+    }
   }
   decision.passed_over_twin = give_way_to_native_twin(decision, records, input.processor_architecture);
   // Only the best candidate's root is ever used, so only it is climbed to.

@@ -334,9 +334,16 @@ class Scanner {
   // what it is.
   bool passed_over_for_role(const fs::path& file) const {
     if (find_configured_entry(file, scan_.shortcuts())) return false;
+    // As in a green folder: one named like its folder is told by its file
+    // name alone, and its version resource is read only when that name says
+    // it is no program.
+    const std::string stem = strict_path_text(file.stem()).value_or(std::string());
+    const auto folder_name = strict_path_text(final_name(file.parent_path()));
+    const bool named_like_folder = folder_name && !folder_name->empty() && names_match(stem, *folder_name);
+    if (named_like_folder && role_by_file_name(stem, std::nullopt) == ExecutableRole::Program) return false;
     const ExecutableFacts& facts = scan_.records->of(file).version();
-    const ExecutableRole role = executable_role(strict_path_text(file.stem()).value_or(std::string()),
-                                                facts.file_description, facts.product_name);
+    const ExecutableRole role = named_like_folder ? role_by_file_name(stem, facts.product_name)
+                                                  : executable_role(stem, facts.file_description, facts.product_name);
     if (role == ExecutableRole::Program) return false;
     debug(role == ExecutableRole::Installer     ? MessageKey("scan.installer")
           : role == ExecutableRole::Uninstaller ? MessageKey("scan.uninstaller")

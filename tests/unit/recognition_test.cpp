@@ -161,16 +161,15 @@ TEST(Recognition, DearEvidenceIsReadOnlyForCandidatesThatCouldWin) {
   r.disk.add_file("/Green/Tool/other.exe", 100, console_tool());
   const RecognitionDecision lone = r.recognise("/Green/Tool");
   EXPECT_EQ(lone.chosen, 0u);
-  // A sole contender already above the threshold: only its version resource
-  // is read, which would tell an installer.
-  EXPECT_EQ(r.disk.dear_reads(), 1u);
+  // A sole contender already above the threshold, named like its folder.
+  EXPECT_EQ(r.disk.dear_reads(), 0u);
   EXPECT_FALSE(lone.candidates[0].complete);
 
   // Two rivals alike by their cheap evidence: both are read, each part once.
   r.disk.add_file("/Green/Pair/a.exe", 100, gui_program());
   r.disk.add_file("/Green/Pair/b.exe", 100, gui_program());
   const RecognitionDecision pair = r.recognise("/Green/Pair");
-  EXPECT_EQ(r.disk.dear_reads(), 5u);
+  EXPECT_EQ(r.disk.dear_reads(), 4u);
   EXPECT_EQ(pair.chosen, 0u);
 }
 
@@ -192,16 +191,22 @@ TEST(Recognition, InstallersUninstallersAndUpdatersAreNeverChosen) {
   compiler.file_description = "Tool Setup Compiler";
   ExecutableFacts program = gui_program();
   program.certificate_table = false;
+  ExecutableFacts x86_program = program;
+  x86_program.machine = kMachineX86;
   const std::vector<Case> cases = {
       {"an uninstaller by its name",
        {{"unins000.exe", gui_program()}, {"tool.exe", program}},
        1,
        "gui+50, icon+40, description+30, arch+45, signature+60, uninstaller-395"},
-      {"an installer by its description, first read because it seemed to win",
-       {{"tool-1.2.exe", big_installer}, {"app.exe", program}},
+      {"an installer by its description, read because it seemed to win",
+       {{"download.exe", big_installer}, {"app.exe", x86_program}},
        1,
        // Its icons are never read: once its version resource is, it cannot win.
-       "name_parent_match+40, gui+50, description+30, arch+45, signature+60, size+30, installer-395"},
+       "gui+50, description+30, arch+45, signature+60, size+30, name_version_match+40, installer-395"},
+      {"named like its folder: its description is not asked",
+       {{"tool.exe", installer}},
+       0,
+       "name_parent_match+40, gui+50, arch+45, signature+60"},
       {"only an uninstaller: nothing", {{"uninstall.exe", uninstaller}}, std::nullopt, ""},
       {"a description's word from the product name is no role",
        {{"compil32.exe", compiler}},
