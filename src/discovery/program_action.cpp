@@ -28,6 +28,12 @@ bool start_or_warn(ProcessKind kind, const std::filesystem::path& program, const
 
 bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel,
                         bool dry_run) {
+  // The command interpreter would expand such a name, and could run another
+  // file than the one found.
+  if (path_text(script.filename()).find_first_of("%!") != std::string::npos) {
+    report(Level::Warning, "script.unsafe_name", {{"path", path_text(script)}});
+    return false;
+  }
   if (dry_run) {
     report(Level::Info, "plan.run_script", {{"path", path_text(script)}});
     reporter().process_started(ProcessKind::InstallScript, script, true, true);

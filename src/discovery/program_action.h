@@ -12,7 +12,8 @@ namespace pinwright {
 // Prints the Info line for install script `script` and runs it in `folder`:
 // waiting for its end with its output thrown away, or, with `parallel`,
 // sharing this console and not waiting. A script that cannot be started
-// prints a Warning with the system's reason, and the result is false.
+// prints a Warning with the system's reason, and the result is false; so
+// does one whose name holds % or !, which is never started.
 // In a dry run it only prints the line of what it would do.
 bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel,
                         bool dry_run);

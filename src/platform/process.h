@@ -15,7 +15,9 @@ enum class ProcessMode {
 };
 
 // Starts `program` with no arguments in `working_folder`. A .cmd or .bat
-// file runs through the command interpreter. The exit code is not looked at.
+// file runs through the command interpreter, in its own folder and named by
+// its file name alone, so that no folder name is expanded as a %variable%;
+// one whose name holds % or ! is refused. The exit code is not looked at.
 Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
                            ProcessMode mode);
 

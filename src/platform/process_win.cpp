@@ -40,14 +40,16 @@ bool is_batch_file(const std::filesystem::path& program) {
 // is always named explicitly, so a path with spaces can never start some
 // other program that happens to match its first word.
 std::pair<std::wstring, std::wstring> command_for(const std::filesystem::path& program) {
-  const std::wstring quoted = L"\"" + program.native() + L"\"";
   if (is_batch_file(program)) {
-    // /d: no AutoRun commands; /v:off: a "!" in the path stays, whatever
-    // the registry says; /s /c "...": everything between the outer quotes
-    // is the command.
+    // The interpreter expands %variables% (and !variables!) in its command
+    // line, so no folder name reaches it: the script runs in its own folder
+    // and is named by its file name alone. /d: no AutoRun commands; /v:off:
+    // no delayed expansion, whatever the registry says; /s /c "...":
+    // everything between the outer quotes is the command.
+    const std::wstring quoted = L"\".\\" + program.filename().native() + L"\"";
     return {command_interpreter(), L"cmd.exe /d /v:off /s /c \"" + quoted + L"\""};
   }
-  return {program.native(), quoted};
+  return {program.native(), L"\"" + program.native() + L"\""};
 }
 
 UniqueHandle open_null(DWORD access) {
@@ -96,6 +98,11 @@ Result<void> start_process(const std::filesystem::path& program, const std::file
   if (has_embedded_nul(program)) return make_error("path contains a NUL character");
   // The new process starts in another folder: a relative path would name
   // another file there.
+  // A script whose own name holds a character the interpreter expands could
+  // run another file than this one.
+  if (is_batch_file(program) && program.filename().native().find_first_of(L"%!") != std::wstring::npos) {
+    return make_error("the script's name holds % or !");
+  }
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(program, error);
   auto [application, command_line] = command_for(error ? program : absolute);
@@ -123,7 +130,10 @@ Result<void> start_process(const std::filesystem::path& program, const std::file
   }
 
   PROCESS_INFORMATION info{};
-  const std::wstring folder = working_folder.native();
+  // A script is named on the command line by its file name: it runs in its
+  // own folder.
+  const std::wstring folder =
+      is_batch_file(program) ? (error ? program : absolute).parent_path().native() : working_folder.native();
   if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info)) {
     return last_win32_error();

@@ -359,6 +359,27 @@ def test_only_match(pinwright, tree):
     assert run.stdout == line("success", f"[Create Shortcut] Wanted => {winpath(wanted)}")
 
 
+def test_a_script_runs_exactly_the_file_found(pinwright, tree):
+    # A folder name on a USB drive must never choose which script runs: with
+    # PW_X=Other, cmd.exe would read Tool%PW_X% as ToolOther, a folder of
+    # scripts beside it that no program of the tree owns.
+    tree.exe("T/Tool%PW_X%/tool.exe")
+    tree.file("T/Tool%PW_X%/tool.ini")
+    tree.file("T/Tool%PW_X%/setup.cmd", "@echo right>> ran.txt\r\n")
+    tree.file("T/Tool%PW_X%/x%PW_X%_setup.cmd", "@echo refused>> ran.txt\r\n")
+    tree.file("T/ToolOther/setup.cmd", "@echo wrong>> ran.txt\r\n")
+    tree.file("T/ToolOther/xOther_setup.cmd", "@echo wrong>> ran.txt\r\n")
+    run = pinwright(tree.win("T"), "--list", "--install", env={"PW_X": "Other"})
+    out = lines(run.stdout)
+    assert line("info", f"[Run script] {tree.win('T/Tool%PW_X%/setup.cmd')}") in out
+    refused = tree.win("T/Tool%PW_X%/x%PW_X%_setup.cmd")
+    assert line("warning", f"[Script not run] {refused}: the command interpreter would expand the % or ! in its "
+                "name and could run another file") in out
+    assert run.returncode == 3 and run.stderr == failed_items(scripts=1)
+    assert (tree.root / "T" / "Tool%PW_X%" / "ran.txt").read_text().split() == ["right"]
+    assert not (tree.root / "T" / "ToolOther" / "ran.txt").exists()
+
+
 def test_list_with_start_and_install(pinwright, tree):
     marker = (BUILD / "e2e" / "marker.exe").read_bytes()
     tree.folder("green/Loose")

@@ -33,3 +33,11 @@ def test_file_manager_name_ignores_letter_case(wine, helpers):
 def test_other_parents_get_the_normal_program(wine, helpers):
     run = wine.run(helpers / "ptyhost.exe", EXE, "-v")
     assert (run.returncode, run.stdout, run.stderr) == (0, "Pinwright 2.1.0\n", "")
+
+
+def test_it_asks_for_no_elevation():
+    # Run as the user who starts it: the per-user Start menu and desktop need
+    # no administrator, and --help or --list never bring a UAC prompt.
+    manifest = EXE.read_bytes()
+    assert b'<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' in manifest
+    assert b"requireAdministrator" not in manifest
