@@ -1,6 +1,7 @@
 #include "discovery/recognition.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -174,26 +175,35 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
   // The cheap evidence bounds each score from below, unless the version
   // resource says the file is an installer. Such a surprise makes the choice
   // be made again, with what was learnt, so that a rival it seemed to beat
-  // is weighed after all. The chosen candidate's version resource is always
-  // read, for it alone tells an installer that is not named like one.
-  for (bool surprised = true; surprised;) {
-    surprised = false;
-    std::vector<ScoreBounds> bounds;
-    bounds.reserve(decision.candidates.size());
-    for (std::size_t i = 0; i < decision.candidates.size(); ++i) {
-      bounds.push_back(bounds_of(decision.candidates[i], cheap_scores[i]));
+  // is weighed after all. The chosen candidate's version resource is read
+  // when it could still tell an installer.
+  const auto choose = [&](bool own_only) {
+    for (bool surprised = true; surprised;) {
+      surprised = false;
+      std::vector<ScoreBounds> bounds;
+      bounds.reserve(decision.candidates.size());
+      for (std::size_t i = 0; i < decision.candidates.size(); ++i) {
+        const bool excluded = own_only && !same_path(decision.candidates[i].path.parent_path(), folder);
+        bounds.push_back(excluded ? ScoreBounds{std::numeric_limits<int>::min(), floor}
+                                  : bounds_of(decision.candidates[i], cheap_scores[i]));
+      }
+      const auto learn = [&](std::size_t i, void (*read)(ScoredCandidate&, ExecutableRecord&)) {
+        read(decision.candidates[i], *candidate_records[i]);
+        const int score = decision.candidates[i].score();
+        if (score < bounds[i].lower) surprised = true;
+        return score;
+      };
+      decision.chosen = choose_best(bounds, floor, [&](std::size_t i) { return learn(i, complete); });
+      if (decision.chosen && could_be_other_than_a_program(decision.candidates[*decision.chosen])) {
+        learn(*decision.chosen, read_version);
+      }
     }
-    const auto learn = [&](std::size_t i, void (*read)(ScoredCandidate&, ExecutableRecord&)) {
-      read(decision.candidates[i], *candidate_records[i]);
-      const int score = decision.candidates[i].score();
-      if (score < bounds[i].lower) surprised = true;
-      return score;
-    };
-    decision.chosen = choose_best(bounds, floor, [&](std::size_t i) { return learn(i, complete); });
-    if (decision.chosen && could_be_other_than_a_program(decision.candidates[*decision.chosen])) {
-      learn(*decision.chosen, read_version);
-    }
-  }
+  };
+  // In a folder of its own named program (suite.exe in Suite, beside
+  // Plugins\plugin.exe), the program is one of the folder's own executables
+  // when one passes, and a sub-folder's only when none does.
+  if (input.own_executables_first) choose(true);
+  if (!decision.chosen) choose(false);
   decision.passed_over_twin = give_way_to_native_twin(decision, records, input.processor_architecture);
   // Only the best candidate's root is ever used, so only it is climbed to.
   if (const ScoredCandidate* best = decision.best()) decision.root = find_root(input.target, best->path, folders);

@@ -31,6 +31,9 @@ struct RecognitionInput {
   // Every candidate's whole score is wanted (a Debug run, a reporter of
   // facts), not only as much as the choice needs.
   bool full_scores = false;
+  // The folder holds an executable named like itself beside program
+  // folders: its own executables are chosen from first.
+  bool own_executables_first = false;
 };
 
 // One executable considered, with the evidence read of it and its points.

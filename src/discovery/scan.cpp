@@ -149,12 +149,14 @@ class Scanner {
       classified("directory.single_file", folder, FolderKind::SingleFile);
       process_single_file_folder(folder);
     } else if (!folders.has_own_named_executable(folder) && folders.is_hybrid(folder)) {
-      // A folder with an executable named like itself is that program's,
-      // and the engine or helper in a sub-folder is part of it.
       classified("directory.hybrid", folder, FolderKind::Hybrid);
     } else {
+      // A folder with an executable named like itself is that program's,
+      // and the engine or helper in a sub-folder is part of it.
       classified("directory.green", folder, FolderKind::Green);
-      act_on(recognise_green_folder(recognition_input(), folder, *scan_.fs, *scan_.records, scan_.folders));
+      RecognitionInput input = recognition_input();
+      input.own_executables_first = folders.has_own_named_executable(folder) && folders.is_hybrid(folder);
+      act_on(recognise_green_folder(input, folder, *scan_.fs, *scan_.records, scan_.folders));
     }
   }
 

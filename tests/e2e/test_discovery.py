@@ -1261,6 +1261,20 @@ def test_a_program_with_an_engine_in_a_sub_folder_is_one_program(pinwright, tree
     assert read_lnk(menu / "Fixture Suite.lnk").target == winpath(tool)
 
 
+def test_a_program_named_like_its_folder_wins_over_its_plugins(pinwright, tree):
+    # suite.exe is Suite's program, though the plugin beside it in a program
+    # folder of its own has an icon and scores higher: one shortcut.
+    suite = tree.exe("Suite/suite.exe", "gui_plain_x64.exe")
+    tree.icon("Suite/suite.ico")
+    tree.exe("Suite/Plugins/plugin.exe", "gui_icon_x64.exe")
+    tree.file("Suite/Plugins/plugin.ini")
+    run = pinwright(tree.win(), "--list", "--debug")
+    assert line("debug", "[Score] plugin.exe => 175 points (name_parent_match+40, gui+50, icon+40, arch+45)") in lines(
+        run.stdout
+    )
+    assert listed(run) == [winpath(suite)]
+
+
 def test_names_alike_through_the_version_resource(pinwright, tree):
     # viewer.exe says it is Fixture Suite; its folder is named for the suite.
     viewer = tree.exe("T/Fixture Suite 2/viewer.exe", "gui_x64.exe")
