@@ -90,6 +90,15 @@ ExecutableRole executable_role(std::string_view stem, std::optional<std::string_
   return role != ExecutableRole::Program ? role : role_by_description(description, product);
 }
 
+ExecutableRole role_in_folder(std::string_view stem, bool named_like_folder,
+                              std::optional<std::string_view> description, std::optional<std::string_view> product) {
+  return named_like_folder ? role_by_file_name(stem, product) : executable_role(stem, description, product);
+}
+
+bool role_needs_version(std::string_view stem, bool named_like_folder) {
+  return !named_like_folder || role_by_file_name(stem, std::nullopt) != ExecutableRole::Program;
+}
+
 std::optional<std::string_view> role_component(ExecutableRole role) {
   switch (role) {
     case ExecutableRole::Installer:

@@ -27,6 +27,17 @@ ExecutableRole role_by_description(std::optional<std::string_view> description,
 ExecutableRole executable_role(std::string_view stem, std::optional<std::string_view> description,
                                std::optional<std::string_view> product);
 
+// The role of an executable of a program folder. One named like its folder
+// (tool.exe in Tool) is taken for the folder's program, whatever its
+// description says: only its file name may say otherwise.
+ExecutableRole role_in_folder(std::string_view stem, bool named_like_folder,
+                              std::optional<std::string_view> description, std::optional<std::string_view> product);
+
+// Whether the version resource could change what `role_in_folder` says of
+// the executable: for one not named like its folder, its description could;
+// for one whose file name says installer, its product name could.
+bool role_needs_version(std::string_view stem, bool named_like_folder);
+
 // The component of the score details that names a role ("installer",
 // "uninstaller", "updater"); nothing for a program.
 std::optional<std::string_view> role_component(ExecutableRole role);

@@ -100,12 +100,14 @@ bool FolderFacts::is_updater_layout(const fs::path& folder) {
   return *facts.updater_layout;
 }
 
-bool FolderFacts::is_portable_apps(const fs::path& folder) {
+const PortableAppsLayout& FolderFacts::portable_apps_layout(const fs::path& folder) {
   Facts& facts = of(folder);
-  if (!facts.portable_apps) {
-    facts.portable_apps = read_portable_apps_layout(*fs_, folder).status == PortableAppsStatus::Recognized;
-  }
+  if (!facts.portable_apps) facts.portable_apps = read_portable_apps_layout(*fs_, folder);
   return *facts.portable_apps;
+}
+
+bool FolderFacts::is_portable_apps(const fs::path& folder) {
+  return portable_apps_layout(folder).status == PortableAppsStatus::Recognized;
 }
 
 // An updater's folder and a PortableApps.com program folder count even when

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "discovery/ignore_list.h"
+#include "discovery/portable_apps.h"
 #include "executable/file_system.h"
 
 namespace pinwright {
@@ -32,6 +33,8 @@ class FolderFacts {
   // Whether `folder` describes itself as a PortableApps.com program that
   // the scan would recognise (portable_apps.h).
   bool is_portable_apps(const std::filesystem::path& folder);
+  // The folder's PortableApps.com description, read once.
+  const PortableAppsLayout& portable_apps_layout(const std::filesystem::path& folder);
 
   // Whether `folder` is an updater's layout (updater_layout.h): a program
   // folder, though it may look like none of the others.
@@ -74,7 +77,7 @@ class FolderFacts {
     std::optional<bool> root_marker;
     std::optional<bool> own_named_executable;
     bool category = false;
-    std::optional<bool> portable_apps;
+    std::optional<PortableAppsLayout> portable_apps;
   };
   Facts& of(const std::filesystem::path& folder);
   bool is_program_folder(const std::filesystem::path& folder);

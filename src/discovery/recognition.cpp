@@ -74,9 +74,8 @@ void read_version(ScoredCandidate& candidate, ExecutableRecord& record) {
   // one named like its folder is the folder's program, whatever its
   // description says: only its file name may say otherwise.
   if (!evidence.config_match) {
-    const std::string stem = strict_path_text(candidate.path.stem()).value_or(std::string());
-    evidence.role = evidence.name_match ? role_by_file_name(stem, facts.product_name)
-                                        : executable_role(stem, facts.file_description, facts.product_name);
+    evidence.role = role_in_folder(strict_path_text(candidate.path.stem()).value_or(std::string()), evidence.name_match,
+                                   facts.file_description, facts.product_name);
   }
   // A console program is penalised so that a folder's GUI program wins over
   // its helpers; the only program of its folder, which describes itself
@@ -101,14 +100,11 @@ void mark_sole_program(std::vector<ScoredCandidate>& candidates) {
 }
 
 // Whether the version resource could still tell that `candidate` is an
-// installer, an uninstaller or an updater: by its description, when it is
-// not named like its folder; or by its product name, which alone spares a
-// file name like one (InnoSetup.exe of Inno Setup).
+// installer, an uninstaller or an updater.
 bool could_be_other_than_a_program(const ScoredCandidate& candidate) {
-  if (candidate.version_read || candidate.evidence.config_match) return false;
-  return !candidate.evidence.name_match ||
-         role_by_file_name(strict_path_text(candidate.path.stem()).value_or(std::string()), std::nullopt) !=
-             ExecutableRole::Program;
+  return !candidate.version_read && !candidate.evidence.config_match &&
+         role_needs_version(strict_path_text(candidate.path.stem()).value_or(std::string()),
+                            candidate.evidence.name_match);
 }
 
 // Adds the dear evidence: the version resource and the icons.

@@ -128,7 +128,7 @@ class Scanner {
   void classify(const fs::path& folder) {
     // A folder that describes itself as a PortableApps.com program is one;
     // an unusable description is ignored, saying why.
-    const PortableAppsLayout layout = read_portable_apps_layout(*scan_.fs, folder);
+    const PortableAppsLayout layout = scan_.folders.portable_apps_layout(folder);
     if (layout.status == PortableAppsStatus::Recognized) {
       classified("directory.portable_apps", folder, FolderKind::PortableApps);
       act_on_portable_apps(scan_, folder, layout);
@@ -145,19 +145,25 @@ class Scanner {
     if (!folders.has_executable(folder) && folders.holds_program_folders(folder)) {
       classified("directory.category", folder, FolderKind::Category);
       folders.mark_category(folder);
-    } else if (folders.is_single_file(folder)) {
+      return;
+    }
+    if (folders.is_single_file(folder)) {
       classified("directory.single_file", folder, FolderKind::SingleFile);
       process_single_file_folder(folder);
-    } else if (!folders.has_own_named_executable(folder) && folders.is_hybrid(folder)) {
-      classified("directory.hybrid", folder, FolderKind::Hybrid);
-    } else {
-      // A folder with an executable named like itself is that program's,
-      // and the engine or helper in a sub-folder is part of it.
-      classified("directory.green", folder, FolderKind::Green);
-      RecognitionInput input = recognition_input();
-      input.own_executables_first = folders.has_own_named_executable(folder) && folders.is_hybrid(folder);
-      act_on(recognise_green_folder(input, folder, *scan_.fs, *scan_.records, scan_.folders));
+      return;
     }
+    // A folder with an executable named like itself is that program's, and
+    // the engine or helper in a sub-folder is part of it: not a hybrid.
+    const bool hybrid = folders.is_hybrid(folder);
+    const bool own_program = hybrid && folders.has_own_named_executable(folder);
+    if (hybrid && !own_program) {
+      classified("directory.hybrid", folder, FolderKind::Hybrid);
+      return;
+    }
+    classified("directory.green", folder, FolderKind::Green);
+    RecognitionInput input = recognition_input();
+    input.own_executables_first = own_program;
+    act_on(recognise_green_folder(input, folder, *scan_.fs, *scan_.records, scan_.folders));
   }
 
   // Builds for several processors in sibling folders, and an updater beside
@@ -336,16 +342,14 @@ class Scanner {
   // what it is.
   bool passed_over_for_role(const fs::path& file) const {
     if (find_configured_entry(file, scan_.shortcuts())) return false;
-    // As in a green folder: one named like its folder is told by its file
-    // name alone, and its version resource is read only when that name says
-    // it is no program.
+    // As in a green folder; the version resource is read only when it could
+    // tell what the file is for.
     const std::string stem = strict_path_text(file.stem()).value_or(std::string());
     const auto folder_name = strict_path_text(final_name(file.parent_path()));
     const bool named_like_folder = folder_name && !folder_name->empty() && names_match(stem, *folder_name);
-    if (named_like_folder && role_by_file_name(stem, std::nullopt) == ExecutableRole::Program) return false;
+    if (!role_needs_version(stem, named_like_folder)) return false;
     const ExecutableFacts& facts = scan_.records->of(file).version();
-    const ExecutableRole role = named_like_folder ? role_by_file_name(stem, facts.product_name)
-                                                  : executable_role(stem, facts.file_description, facts.product_name);
+    const ExecutableRole role = role_in_folder(stem, named_like_folder, facts.file_description, facts.product_name);
     if (role == ExecutableRole::Program) return false;
     debug(role == ExecutableRole::Installer     ? MessageKey("scan.installer")
           : role == ExecutableRole::Uninstaller ? MessageKey("scan.uninstaller")
