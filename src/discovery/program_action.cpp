@@ -4,6 +4,7 @@
 #include "discovery/program_facts.h"
 #include "discovery/script_match.h"
 #include "platform/process.h"
+#include "report/missing_rights.h"
 #include "report/reporter.h"
 #include "shortcut/shortcut.h"
 #include "utils/path_text.h"
@@ -19,6 +20,8 @@ bool start_or_warn(ProcessKind kind, const std::filesystem::path& program, const
   const auto started = start_process(program, folder, mode);
   if (!started) {
     report(Level::Warning, "process.start_failed", {{"path", path_text(program)}, {"error", started.error().message}});
+    // A program that asks for an elevated start is not elevated here.
+    note_missing_rights(started.error(), program);
   }
   reporter().process_started(kind, program, false, started.ok());
   return started.ok();

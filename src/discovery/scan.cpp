@@ -85,7 +85,8 @@ class Scanner {
       met_by_walk(entry);
     }
     if (scan_.plan->switches.prune && !scan_.plan->switches.list) prune();
-    // The ledgers are written back when the scan, and with it its book, ends.
+    // A ledger that cannot be written leaves the run's shortcuts unrecorded.
+    scan_.failures.shortcuts += scan_.shortcut_files.ledgers.close();
     return scan_.failures;
   }
 
@@ -471,7 +472,9 @@ class Scanner {
       const auto* source = std::get_if<TreeSource>(&entry.source);
       return source != nullptr && unreadable.covers(to_path(source->tree_absolute) / to_path(source->program));
     };
-    for (const fs::path& folder : folders) sweep(scan_.shortcut_files, folder, SweepMode::Prune, belongs, unknown);
+    for (const fs::path& folder : folders) {
+      scan_.failures.shortcuts += sweep(scan_.shortcut_files, folder, SweepMode::Prune, belongs, unknown);
+    }
   }
 
   ScanContext scan_;

@@ -62,10 +62,13 @@ RunFailures configuration_only_run(const RunPlan& plan) {
     std::vector<std::filesystem::path> folders = shortcut_files.ledgers.folders();
     if (config.template_.dest) folders.push_back(to_path(*config.template_.dest));
     for (const auto& folder : folders) {
-      sweep(shortcut_files, folder, SweepMode::Prune, belongs, [](const LedgerEntry&) { return false; });
+      failures.shortcuts +=
+          sweep(shortcut_files, folder, SweepMode::Prune, belongs, [](const LedgerEntry&) { return false; });
     }
   }
-  return failures;  // and the ledgers are written back as the book goes
+  // A ledger that cannot be written leaves the run's shortcuts unrecorded.
+  failures.shortcuts += shortcut_files.ledgers.close();
+  return failures;
 }
 
 }  // namespace pinwright

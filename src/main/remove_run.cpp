@@ -34,10 +34,14 @@ RunFailures remove_run(const RunPlan& plan) {
   const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
 
   ShortcutBook book(plan.switches.dry_run);
+  RunFailures failures;
   for (const fs::path& folder : folders) {
-    sweep(book, folder, SweepMode::RemoveAllOfRun, belongs, [](const LedgerEntry&) { return false; });
+    failures.shortcuts +=
+        sweep(book, folder, SweepMode::RemoveAllOfRun, belongs, [](const LedgerEntry&) { return false; });
   }
-  return RunFailures{};  // and the ledgers are written back as the book goes
+  // A ledger that cannot be written still lists the shortcuts removed.
+  failures.shortcuts += book.ledgers.close();
+  return failures;
 }
 
 }  // namespace pinwright

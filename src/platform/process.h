@@ -21,4 +21,8 @@ enum class ProcessMode {
 Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
                            ProcessMode mode);
 
+// Whether this process runs with an administrator's full rights. False when
+// the system cannot tell.
+bool process_is_elevated();
+
 }  // namespace pinwright

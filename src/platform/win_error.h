@@ -19,6 +19,14 @@ std::string win32_error_text(DWORD code);
 // system has no description.
 std::string hresult_text(HRESULT result);
 
+// An Error carrying the text of Win32 error `code` after `prefix`, marked
+// when the error says the caller lacks the rights.
+Error win32_error(DWORD code, std::string prefix = {});
+
+// An Error carrying the text of `result` after `prefix`, marked when the
+// result says the caller lacks the rights.
+Error hresult_error(HRESULT result, std::string prefix = {});
+
 // An Error carrying the text of the calling thread's last Win32 error.
 Error last_win32_error();
 

@@ -44,6 +44,30 @@ std::string hresult_text(HRESULT result) {
   return description.empty() ? std::string(hex.data()) : description + " (" + hex.data() + ")";
 }
 
-Error last_win32_error() { return make_error(win32_error_text(GetLastError())); }
+namespace {
+
+// ERROR_ELEVATION_REQUIRED, which not every SDK's headers name.
+constexpr DWORD kElevationRequired = 740;
+
+// Access denied, and a program that asks for more rights than the caller
+// has (it would need an elevated start).
+bool denies_access(DWORD code) { return code == ERROR_ACCESS_DENIED || code == kElevationRequired; }
+
+}  // namespace
+
+Error win32_error(DWORD code, std::string prefix) {
+  Error error = make_error(std::move(prefix) + win32_error_text(code));
+  error.access_denied = denies_access(code);
+  return error;
+}
+
+Error hresult_error(HRESULT result, std::string prefix) {
+  Error error = make_error(std::move(prefix) + hresult_text(result));
+  error.access_denied = result == E_ACCESSDENIED || result == STG_E_ACCESSDENIED ||
+                        (HRESULT_FACILITY(result) == FACILITY_WIN32 && denies_access(HRESULT_CODE(result)));
+  return error;
+}
+
+Error last_win32_error() { return win32_error(GetLastError()); }
 
 }  // namespace pinwright

@@ -20,7 +20,7 @@ constexpr std::uint64_t kMaxJournalBytes = 64LL * 1024 * 1024;
 std::filesystem::path journal_path(const std::filesystem::path& folder) { return folder / to_path(kJournalFileName); }
 
 Error file_error(std::string_view what, const std::filesystem::path& path, DWORD code = GetLastError()) {
-  return make_error(std::string(what) + " " + path_text(path) + ": " + win32_error_text(code));
+  return win32_error(code, std::string(what) + " " + path_text(path) + ": ");
 }
 
 bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }

@@ -34,7 +34,7 @@ std::filesystem::path ledger_path(const std::filesystem::path& folder) { return 
 
 // "`what` `path`: the system's reason", for the calling thread's last error.
 Error file_error(std::string_view what, const std::filesystem::path& path, DWORD code = GetLastError()) {
-  return make_error(std::string(what) + " " + path_text(path) + ": " + win32_error_text(code));
+  return win32_error(code, std::string(what) + " " + path_text(path) + ": ");
 }
 
 bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "report/missing_rights.h"
 #include "report/reporter.h"
 #include "shortcut/journal_absorb.h"
 #include "utils/path_identity.h"
@@ -47,7 +48,7 @@ LedgerSet& LedgerSet::operator=(LedgerSet&& other) noexcept {
   return *this;
 }
 
-LedgerSet::~LedgerSet() { commit(); }
+LedgerSet::~LedgerSet() { (void)commit(); }
 
 Result<Ledger*> LedgerSet::ledger_of(const std::filesystem::path& folder) {
   if (const auto known = folders_.find(PathIdentity(folder).key()); known != folders_.end())
@@ -125,7 +126,8 @@ std::vector<std::filesystem::path> LedgerSet::folders() const {
   return known;
 }
 
-void LedgerSet::commit() {
+int LedgerSet::commit() {
+  int failures = 0;
   for (auto& [key, record] : folders_) {
     const std::filesystem::path& path = record.path;
     bool recorded = true;
@@ -134,6 +136,8 @@ void LedgerSet::commit() {
         recorded = false;
         report(Level::Warning, "ledger.write_failed",
                {{"path", path_text(path / to_path(kLedgerFileName))}, {"error", written.error().message}});
+        note_missing_rights(written.error(), path);
+        ++failures;
       }
       record.changed = false;
     }
@@ -146,6 +150,7 @@ void LedgerSet::commit() {
     }
   }
   folders_.clear();  // and with them the locks
+  return failures;
 }
 
 }  // namespace pinwright

@@ -34,6 +34,10 @@ class LedgerSet {
   // cannot be written, removes the journals, and releases the locks.
   ~LedgerSet();
 
+  // Ends the set as its destructor does, before the run ends; gives the
+  // number of ledgers that could not be written.
+  int close() { return commit(); }
+
   bool dry_run() const { return dry_run_; }
 
   // The ledger of the shortcut folder `folder`, locked for this run and read
@@ -78,7 +82,7 @@ class LedgerSet {
     std::uint64_t next_intent = 1;
   };
 
-  void commit();
+  int commit();
 
   bool dry_run_;
   std::map<std::u16string, Folder> folders_;  // by path identity key

@@ -34,7 +34,7 @@ HRESULT query_persist_file(const ComPtr<IShellLinkW>& link, ComPtr<IPersistFile>
   return SUCCEEDED(hr) && !file ? E_POINTER : hr;
 }
 
-Error com_error(const char* what, HRESULT hr) { return make_error(std::string(what) + hresult_text(hr)); }
+Error com_error(const char* what, HRESULT hr) { return hresult_error(hr, what); }
 
 bool has_text(const std::optional<std::string>& text) { return text && !text->empty(); }
 
@@ -144,7 +144,7 @@ Result<void> write_shortcut_file(const ShortcutSpec& spec) {
   }
   if (DWORD error = 0; !replace_file(temporary, final_path, error)) {
     DeleteFileW(temporary.c_str());
-    return make_error("cannot replace the shortcut file: " + win32_error_text(error));
+    return win32_error(error, "cannot replace the shortcut file: ");
   }
   return {};
 }

@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/directory_walk.h"
 #include "platform/windows_path.h"
 #include "report/catalogue.h"
+#include "report/missing_rights.h"
 #include "report/reporter.h"
 #include "shortcut/decisions.h"
 #include "shortcut/file_name.h"
@@ -42,9 +44,17 @@ Error template_failure(const Error& error, const std::string& executable) {
 }
 
 // A shortcut that cannot be written: the folder cannot be made, or the
-// shell cannot save the file. The user learns why before the Error line.
-Error write_failure(const fs::path& path, const std::string& reason) {
-  return warn("shortcut.write_failed", {{"path", path_text(path)}, {"error", reason}});
+// shell cannot save the file. The user learns why before the Error line,
+// and whether an elevated run would have been allowed to write in `folder`.
+Error write_failure(const fs::path& path, const Error& reason, const fs::path& folder) {
+  Error error = warn("shortcut.write_failed", {{"path", path_text(path)}, {"error", reason.message}});
+  note_missing_rights(reason, folder);
+  return error;
+}
+
+// What std::filesystem reports, kept apart when it is a refusal.
+Error file_system_error(const std::error_code& code) {
+  return code == std::errc::permission_denied ? make_access_error(code.message()) : make_error(code.message());
 }
 
 // The icon index after "#": a signed 32-bit decimal, 0 when it is anything else.
@@ -188,7 +198,7 @@ Result<void> make_root(const Destination& destination) {
   fs::create_directories(destination.root, error);
   if (!error) return {};
   remove_made_folders(destination.missing);
-  return write_failure(destination.folder, error.message());
+  return write_failure(destination.folder, file_system_error(error), destination.folder);
 }
 
 // Makes the folders `destination` lacks. On failure the folders made so far
@@ -199,7 +209,7 @@ Result<void> make_folders(const Destination& destination) {
   fs::create_directories(destination.folder, error);
   if (!error) return {};
   remove_made_folders(destination.missing);
-  return write_failure(destination.folder, error.message());
+  return write_failure(destination.folder, file_system_error(error), destination.folder);
 }
 
 // The icon: the configured one, else the icon template's, else stem.ico
@@ -325,7 +335,7 @@ Result<std::optional<std::uint64_t>> journal_intent(ShortcutBook& book, const Le
     intent.made_folders.push_back(ledger_relative_path(destination.root, destination.folder));
   }
   Result<std::uint64_t> id = book.ledgers.intend(destination.root, std::move(intent));
-  if (!id) return write_failure(destination.root / to_path(kJournalFileName), id.error().message);
+  if (!id) return write_failure(destination.root / to_path(kJournalFileName), id.error(), destination.root);
   return std::optional<std::uint64_t>(*id);
 }
 
@@ -433,7 +443,7 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
   const Ledger* ledger = nullptr;
   if (std::error_code error; fs::is_directory(destination->root, error)) {
     const Result<Ledger*> found = book.ledgers.ledger_of(destination->root);
-    if (!found) return write_failure(destination->root, found.error().message);
+    if (!found) return write_failure(destination->root, found.error(), destination->root);
     ledger = *found;
     // Taking the ledger absorbs what a killed run left, which removes the
     // empty folders that run made: what is missing is known only now.
@@ -471,7 +481,7 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
       const Result<Ledger*> found = book.ledgers.ledger_of(destination->root);
       if (!found) {
         remove_made_folders(destination->missing);
-        return write_failure(destination->root, found.error().message);
+        return write_failure(destination->root, found.error(), destination->root);
       }
       ledger = *found;
     }
@@ -487,7 +497,7 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
     if (auto made = make_folders(*destination); !made) return made.error();
     if (auto written = write_shortcut_file(spec); !written) {
       remove_made_folders(destination->missing);
-      return write_failure(to_path(spec.shortcut_path), written.error().message);
+      return write_failure(to_path(spec.shortcut_path), written.error(), destination->folder);
     }
     if (auto kept = check_stored_target(spec, request.executable, book); !kept) {
       remove_made_folders(destination->missing);

@@ -1,8 +1,10 @@
 #include "shortcut/sweep.h"
 
+#include <system_error>
 #include <vector>
 
 #include "platform/directory_walk.h"
+#include "report/missing_rights.h"
 #include "report/reporter.h"
 #include "shortcut/decisions.h"
 #include "shortcut/inside_folder.h"
@@ -11,12 +13,18 @@
 
 namespace pinwright {
 
-void sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
-           const std::function<bool(const LedgerEntry&)>& belongs_to_run,
-           const std::function<bool(const LedgerEntry&)>& unknown) {
-  if (std::error_code error; !std::filesystem::is_directory(folder, error)) return;
+int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
+          const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+          const std::function<bool(const LedgerEntry&)>& unknown) {
+  if (std::error_code error; !std::filesystem::is_directory(folder, error)) return 0;
   const Result<Ledger*> found = book.ledgers.ledger_of(folder);
-  if (!found) return;  // busy: reported when it was first asked for
+  if (!found) {
+    // Without the ledger nothing of the folder is known to be this tool's.
+    report(Level::Warning, "prune.failed", {{"path", path_text(folder)}, {"error", found.error().message}});
+    note_missing_rights(found.error(), folder);
+    return 1;
+  }
+  int failures = 0;
   const bool dry_run = book.ledgers.dry_run();
   const bool everything_of_run = mode == SweepMode::RemoveAllOfRun;
   std::vector<LedgerEntry> gone;
@@ -58,6 +66,8 @@ void sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mo
         }
         if (std::error_code error; !std::filesystem::remove(file, error) && error) {
           report(Level::Warning, "prune.failed", {{"path", path_text(file)}, {"error", error.message()}});
+          if (error == std::errc::permission_denied) note_missing_rights(make_access_error(error.message()), folder);
+          ++failures;
           break;
         }
         book.files.removed(file);
@@ -67,7 +77,7 @@ void sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mo
         break;
     }
   }
-  if (dry_run) return;
+  if (dry_run) return failures;
   for (const LedgerEntry& entry : gone) book.ledgers.forget(folder, entry.shortcut);
   // Folders this tool made that are empty now; they go when no other entry
   // still lies in them.
@@ -84,6 +94,7 @@ void sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mo
       report(Level::Info, "prune.folder_deleted", {{"path", path_text(made)}});
     }
   }
+  return failures;
 }
 
 }  // namespace pinwright

@@ -25,9 +25,11 @@ enum class SweepMode {
 // that are now empty. `belongs_to_run` tells the entries of this run's tree
 // or configuration file; `unknown` the programs that lay in a folder the
 // run could not read. A file that does not lie inside `folder` on the disk
-// is left alone, with a Warning.
-void sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
-           const std::function<bool(const LedgerEntry&)>& belongs_to_run,
-           const std::function<bool(const LedgerEntry&)>& unknown);
+// is left alone, with a Warning. Gives the number of shortcuts that had to
+// go and could not: each is said, and a ledger that cannot be taken counts
+// as one.
+int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
+          const std::function<bool(const LedgerEntry&)>& belongs_to_run,
+          const std::function<bool(const LedgerEntry&)>& unknown);
 
 }  // namespace pinwright

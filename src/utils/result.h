@@ -10,9 +10,15 @@ namespace pinwright {
 
 struct Error {
   std::string message;
+  // The system refused for want of rights: what an elevated run might have
+  // been allowed to do.
+  bool access_denied = false;
 };
 
 inline Error make_error(std::string message) { return Error{std::move(message)}; }
+
+// An error the system gave for want of rights.
+inline Error make_access_error(std::string message) { return Error{std::move(message), true}; }
 
 // A value of type T, or an error: an Error, or a record of its own where a
 // caller needs more than a text. A small stand-in for C++23's std::expected.

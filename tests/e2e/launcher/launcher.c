@@ -1,6 +1,7 @@
 /* Starts another program and waits for it, so that the end-to-end tests can
  * choose the parent process the tool sees. Built under several names:
- * explorer.exe (a start from the file manager) and ptyhost.exe.
+ * explorer.exe (a start from the file manager), ptyhost.exe and
+ * limited.exe.
  *
  *   launcher PROGRAM [ARGS...]          run PROGRAM, return its exit code
  *   launcher --pipe NAME PROGRAM [...]  give PROGRAM a named pipe called NAME
@@ -9,6 +10,10 @@
  *   launcher --lock PATH PROGRAM [...]  hold file or folder PATH open, sharing
  *                                       nothing, while PROGRAM runs: nobody
  *                                       else can open or list it
+ *   launcher --limited PROGRAM [...]    run PROGRAM on this process's linked
+ *                                       token: the limited one of an
+ *                                       administrator, not elevated
+ *   launcher --elevation FILE           write "elevated" or "limited" to FILE
  *
  * In PROGRAM's arguments the text <D800> becomes that lone UTF-16 surrogate,
  * which no UTF-8 command line can carry.
@@ -16,6 +21,7 @@
 #define WIN32_LEAN_AND_MEAN
 #define UNICODE
 #define _UNICODE
+#include <string.h>
 #include <wchar.h>
 #include <windows.h>
 
@@ -41,11 +47,44 @@ static wchar_t* join_command_line(int argc, wchar_t** argv, int first) {
   return line;
 }
 
+/* This process's token, or its linked token when `linked`; NULL on failure. */
+static HANDLE own_token(int linked) {
+  HANDLE token = NULL;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY, &token)) return NULL;
+  if (!linked) return token;
+  TOKEN_LINKED_TOKEN link = {0};
+  DWORD size = 0;
+  const BOOL found = GetTokenInformation(token, TokenLinkedToken, &link, sizeof(link), &size);
+  CloseHandle(token);
+  return found ? link.LinkedToken : NULL;
+}
+
+static int write_elevation(const wchar_t* path) {
+  HANDLE token = own_token(0);
+  TOKEN_ELEVATION elevation = {0};
+  DWORD size = 0;
+  if (!token || !GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size)) return 104;
+  CloseHandle(token);
+  const char* text = elevation.TokenIsElevated ? "elevated\n" : "limited\n";
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+  if (file == INVALID_HANDLE_VALUE) return 105;
+  DWORD written = 0;
+  WriteFile(file, text, (DWORD)strlen(text), &written, NULL);
+  CloseHandle(file);
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   int first = 1;
   const wchar_t* pipe_name = NULL;
   HANDLE lock = INVALID_HANDLE_VALUE;
-  if (argc > 3 && wcscmp(argv[1], L"--pipe") == 0) {
+  HANDLE limited = NULL;
+  if (argc == 3 && wcscmp(argv[1], L"--elevation") == 0) return write_elevation(argv[2]);
+  if (argc > 2 && wcscmp(argv[1], L"--limited") == 0) {
+    limited = own_token(1);
+    if (!limited) return 106;
+    first = 2;
+  } else if (argc > 3 && wcscmp(argv[1], L"--pipe") == 0) {
     pipe_name = argv[2];
     first = 3;
   } else if (argc > 3 && wcscmp(argv[1], L"--lock") == 0) {
@@ -73,7 +112,12 @@ int wmain(int argc, wchar_t** argv) {
 
   PROCESS_INFORMATION process;
   wchar_t* line = join_command_line(argc, argv, first);
-  if (!CreateProcessW(NULL, line, NULL, NULL, pipe_name != NULL, 0, NULL, NULL, &startup, &process)) return 102;
+  if (limited) {
+    if (!CreateProcessAsUserW(limited, NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) return 102;
+    CloseHandle(limited);
+  } else if (!CreateProcessW(NULL, line, NULL, NULL, pipe_name != NULL, 0, NULL, NULL, &startup, &process)) {
+    return 102;
+  }
   CloseHandle(process.hThread);
 
   if (pipe_name) {
