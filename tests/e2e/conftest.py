@@ -76,7 +76,10 @@ class Wine:
         env = wine_env()
         quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         self._server = subprocess.Popen(["wineserver", "-p"], start_new_session=True, **quiet)
-        subprocess.run(["wineboot", "-i"], start_new_session=True, timeout=300, **quiet)
+        # Plain wineboot: Wine starts the prefix's services by itself, and
+        # "wineboot -i" would start a second service manager beside them, with
+        # which the Task Scheduler's service never starts.
+        subprocess.run(["wineboot"], start_new_session=True, timeout=300, **quiet)
 
     def stop(self):
         subprocess.run(["wineserver", "-k"], env=wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
