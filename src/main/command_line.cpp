@@ -37,7 +37,8 @@ class MissingArgument : public CLI::ParseError {
 };
 
 // A recorded directory may be gone: the path it was recorded under names it.
-enum class PathKind { Directory, RecordedDirectory, File };
+// A log file is made when it is missing, and its folder too.
+enum class PathKind { Directory, RecordedDirectory, File, LogFile };
 
 // D: alone names the drive's current folder in Windows; the user means the
 // drive's root.
@@ -47,12 +48,19 @@ std::string fix_drive(std::string text) {
 }
 
 // The check of a path argument: Unicode, drive fix-up, expansion, existence.
-// Replaces the typed value by the expanded one.
-CLI::Validator path_check(PathKind kind, const std::string& argument, const std::set<std::string>* invalid) {
+// Replaces the typed value by the expanded one, and keeps the typed one in
+// `typed` when it is given.
+CLI::Validator path_check(PathKind kind, const std::string& argument, const std::set<std::string>* invalid,
+                          std::optional<std::string>* typed = nullptr) {
   return CLI::Validator(
-      [kind, argument, invalid](std::string& value) -> std::string {
+      [kind, argument, invalid, typed](std::string& value) -> std::string {
         if (invalid->count(value) != 0) throw InvalidValue(value, argument, "invalid unicode in argument");
+        if (typed != nullptr) *typed = value;
         const std::string expanded = expand_path_variables(fix_drive(value));
+        if (kind == PathKind::LogFile) {
+          value = expanded;
+          return {};
+        }
         std::error_code error;
         const fs::file_status status = fs::status(to_path(expanded), error);
         const bool dir = kind != PathKind::File;
@@ -86,8 +94,48 @@ std::string usage_line(const std::string& program) {
   return "Usage: " + program + " [OPTIONS] [TARGET_PATH] [LNK_PATH]";
 }
 
+std::string_view schedule_switch(ScheduleAction action) {
+  switch (action) {
+    case ScheduleAction::Schedule:
+      return "--schedule";
+    case ScheduleAction::Unschedule:
+      return "--unschedule";
+    case ScheduleAction::List:
+      return "--schedules";
+    case ScheduleAction::None:
+      break;
+  }
+  return "";
+}
+
+// The rules of the Task Scheduler's switches. A task runs its command
+// unattended, with its own log: what needs a person or another form of
+// output cannot go into one.
+void check_schedule(const Cli& cli, int schedule_switches) {
+  if (schedule_switches > 1) throw MissingArgument(Catalogue::text("cli.schedule_one"));
+  if (cli.schedule == ScheduleAction::None) return;
+  const std::string asked(schedule_switch(cli.schedule));
+  if (cli.json) throw MissingArgument(Catalogue::text("cli.json_alone", {{"other", asked}}));
+  if (cli.schedule == ScheduleAction::List) {
+    if (cli.targetPath || cli.lnkPath || cli.config || cli.switches != RunSwitches{} || cli.score_ratio || cli.debug ||
+        cli.tree || cli.log) {
+      throw MissingArgument(Catalogue::text("cli.schedules_alone"));
+    }
+    return;
+  }
+  const std::pair<bool, std::string_view> conflicts[] = {
+      {cli.switches.list, "--list"},     {cli.switches.start, "--start"}, {cli.tree, "--tree"},
+      {cli.switches.remove, "--remove"}, {cli.debug, "--debug"},          {cli.log.has_value(), "--log"},
+  };
+  for (const auto& [present, other] : conflicts) {
+    if (present) throw MissingArgument(Catalogue::text("cli.schedule_conflict", {{"switch", asked}, {"other", other}}));
+  }
+}
+
 // Rules that depend on which arguments are present together.
-void check_requirements(const Cli& cli) {
+void check_requirements(const Cli& cli, int schedule_switches) {
+  check_schedule(cli, schedule_switches);
+  if (cli.schedule == ScheduleAction::List) return;
   const bool config = cli.config.has_value();
   std::vector<std::string> missing;
   if (!cli.targetPath && !config) missing.push_back("TARGET_PATH");
@@ -106,6 +154,11 @@ void check_requirements(const Cli& cli) {
   // One form of output per run.
   if (cli.json && (cli.tree || cli.debug)) {
     throw MissingArgument(Catalogue::text("cli.json_alone", {{"other", cli.tree ? "--tree" : "--debug"}}));
+  }
+  if (cli.log && (cli.json || cli.tree || cli.debug)) {
+    throw MissingArgument(Catalogue::text("cli.log_alone", {{"other", cli.json   ? "--json"
+                                                                      : cli.tree ? "--tree"
+                                                                                 : "--debug"}}));
   }
   if (cli.tree && !cli.switches.list && !cli.switches.dry_run) throw MissingArgument(Catalogue::text("cli.tree_alone"));
 }
@@ -141,14 +194,14 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   CLI::App app{"Pinwright " + std::string(kVersion) + ": shortcuts for portable programs", program};
   app.add_option("TARGET_PATH", cli.targetPath, "Program Path")
       ->type_name("")
-      ->transform(
-          path_check(removing ? PathKind::RecordedDirectory : PathKind::Directory, "TARGET_PATH", &invalid_unicode));
+      ->transform(path_check(removing ? PathKind::RecordedDirectory : PathKind::Directory, "TARGET_PATH",
+                             &invalid_unicode, &cli.typed.target));
   app.add_option("LNK_PATH", cli.lnkPath, "Shortcut Path")
       ->type_name("")
-      ->transform(path_check(PathKind::Directory, "LNK_PATH", &invalid_unicode));
+      ->transform(path_check(PathKind::Directory, "LNK_PATH", &invalid_unicode, &cli.typed.shortcut_folder));
   app.add_option("-c,--config", cli.config, "Config Path")
       ->type_name("CONFIG")
-      ->transform(path_check(PathKind::File, "--config <CONFIG>", &invalid_unicode));
+      ->transform(path_check(PathKind::File, "--config <CONFIG>", &invalid_unicode, &cli.typed.config));
   app.add_flag("-m,--only-match", cli.switches.only_match, "Create shortcuts to match profiles")
       ->disable_flag_override();
   app.add_flag("-d,--create-dir", cli.switches.create_dir, "Create parent directory")->disable_flag_override();
@@ -175,6 +228,20 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   app.add_flag("--json", cli.json, "Write one JSON document about the run instead of lines")->disable_flag_override();
   app.add_flag("--tree", cli.tree, "Draw the classified folders as a tree (with --list or --dry-run)")
       ->disable_flag_override();
+  bool schedule = false;
+  bool unschedule = false;
+  bool schedules = false;
+  app.add_flag("--schedule", schedule,
+               "Register this command as a task of the current user that runs at logon and daily "
+               "(with --dry-run: print the task's XML)")
+      ->disable_flag_override();
+  app.add_flag("--unschedule", unschedule, "Remove the task that --schedule registered for the same arguments")
+      ->disable_flag_override();
+  app.add_flag("--schedules", schedules, "List this user's Pinwright tasks")->disable_flag_override();
+  app.add_option("--log", cli.log,
+                 "Add the run's JSON document as one line to FILE, which keeps the last 30 runs; print nothing")
+      ->type_name("FILE")
+      ->transform(path_check(PathKind::LogFile, "--log <FILE>", &invalid_unicode));
   // Version and help come last, as in the help text.
   app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
   app.set_help_flag("-h,--help", "Print help");
@@ -197,8 +264,15 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
     argv.reserve(args.size());
     for (const auto& arg : args) argv.push_back(arg.text.c_str());
     app.parse(static_cast<int>(argv.size()), argv.data());
-    if (app.count("--score-ratio") != 0) cli.score_ratio = parse_float(ratio_text);
-    check_requirements(cli);
+    if (app.count("--score-ratio") != 0) {
+      cli.score_ratio = parse_float(ratio_text);
+      cli.score_ratio_text = ratio_text;
+    }
+    cli.schedule = schedule     ? ScheduleAction::Schedule
+                   : unschedule ? ScheduleAction::Unschedule
+                   : schedules  ? ScheduleAction::List
+                                : ScheduleAction::None;
+    check_requirements(cli, int{schedule} + int{unschedule} + int{schedules});
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
     write_stream(StdStream::Out, out.str());

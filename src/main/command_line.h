@@ -13,6 +13,19 @@ namespace pinwright {
 
 inline constexpr const char* kVersion = PINWRIGHT_VERSION_TEXT;
 
+// What the command line asks of the Task Scheduler instead of a run: to
+// register the run it describes as a task of this user, to remove that
+// task, or to list this user's Pinwright tasks.
+enum class ScheduleAction { None, Schedule, Unschedule, List };
+
+// The path arguments as the user typed them, before expansion: a task
+// keeps its path variables for each of its runs to resolve.
+struct TypedPaths {
+  std::optional<std::string> target;
+  std::optional<std::string> shortcut_folder;
+  std::optional<std::string> config;
+};
+
 // The parsed command line; paths are already expanded and checked.
 struct Cli {
   std::optional<std::string> targetPath;
@@ -25,6 +38,13 @@ struct Cli {
   // list and dry runs) the tree of the folders the walk classified.
   bool json = false;
   bool tree = false;
+  // The log file to which the run adds its JSON document as one line,
+  // instead of printing anything (expanded, not checked).
+  std::optional<std::string> log;
+  ScheduleAction schedule = ScheduleAction::None;
+  TypedPaths typed;
+  // The score ratio as typed.
+  std::optional<std::string> score_ratio_text;
 };
 
 // One command-line argument: its UTF-8 text, and whether the UTF-16 it came

@@ -74,8 +74,8 @@ struct JsonReporter::Document {
   std::string version;
 };
 
-JsonReporter::JsonReporter(Write write, std::string_view program_version)
-    : write_(std::move(write)), document_(std::make_unique<Document>()) {
+JsonReporter::JsonReporter(Write write, std::string_view program_version, Layout layout)
+    : write_(std::move(write)), layout_(layout), document_(std::make_unique<Document>()) {
   document_->version = program_version;
 }
 
@@ -214,7 +214,8 @@ void JsonReporter::finished(int exit_code) {
   root["messages"] = std::move(document_->messages);
   root["outcome"] = Json{{"exit_code", exit_code}, {"error", optional_value(document_->error)}};
   document_.reset();
-  write_(root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+  const int indent = layout_ == Layout::Indented ? 2 : -1;
+  write_(root.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace pinwright

@@ -22,7 +22,11 @@ class JsonReporter final : public Reporter {
   // has gone), after which nothing more is written.
   using Write = std::function<bool(std::string_view)>;
 
-  JsonReporter(Write write, std::string_view program_version);
+  // The document's layout: indented over many lines, or on one line (for a
+  // log that keeps one run a line).
+  enum class Layout { Indented, OneLine };
+
+  JsonReporter(Write write, std::string_view program_version, Layout layout = Layout::Indented);
   ~JsonReporter() override;
   JsonReporter(const JsonReporter&) = delete;
   JsonReporter& operator=(const JsonReporter&) = delete;
@@ -48,6 +52,7 @@ class JsonReporter final : public Reporter {
  private:
   struct Document;
   Write write_;
+  Layout layout_;
   std::unique_ptr<Document> document_;
 };
 

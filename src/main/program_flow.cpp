@@ -7,8 +7,10 @@
 
 #include "main/console.h"
 #include "main/json_reporter.h"
+#include "main/run_log.h"
 #include "main/run_planning.h"
 #include "main/runs.h"
+#include "main/schedule_command.h"
 #include "main/startup.h"
 #include "main/tree_reporter.h"
 #include "report/catalogue.h"
@@ -71,6 +73,17 @@ RunSettings settings_of(const RunPlan& plan) {
 bool write_out(std::string_view text) { return write_stream(StdStream::Out, text); }
 bool write_err(std::string_view text) { return write_stream(StdStream::Err, text); }
 
+// Adds the run's one-line document to the log; a log that cannot be written
+// fails the run, which has no other output to say how it went.
+int write_log(const std::string& path, std::string_view document, int exit_code) {
+  while (document.ends_with('\n')) document.remove_suffix(1);
+  const Result<void> written = append_to_log(to_path(path), document);
+  if (written) return exit_code;
+  write_err("Error: " + Catalogue::text("log.write_failed", {{"path", path}, {"error", written.error().message}}) +
+            "\n");
+  return kExitRunFailed;
+}
+
 }  // namespace
 
 Result<RunFailures> dispatch(const Cli& cli) {
@@ -98,15 +111,31 @@ int run_program(const std::vector<Argument>& args) {
   if (!parsed.cli) return parsed.exit_code;
   if (parsed.cli->debug) enable_debug();
 
+  if (parsed.cli->schedule != ScheduleAction::None) {
+    const Result<void> outcome = schedule_command(*parsed.cli);
+    return exit_code_of(outcome ? Result<RunFailures>(RunFailures{}) : Result<RunFailures>(outcome.error()));
+  }
+
   // The run's output: console lines, or one of the forms that replace them.
   std::optional<JsonReporter> json;
   std::optional<TreeReporter> tree;
+  std::string log_document;
   if (parsed.cli->json) set_reporter(json.emplace(write_out, kVersion));
   if (parsed.cli->tree) set_reporter(tree.emplace(write_out, write_err, stdout_wants_colour, stdout_width()));
+  if (parsed.cli->log) {
+    // A run for the log shows nothing, not even a window.
+    leave_lone_console();
+    const auto keep = [&log_document](std::string_view text) {
+      log_document.append(text);
+      return true;
+    };
+    set_reporter(json.emplace(keep, kVersion, JsonReporter::Layout::OneLine));
+  }
 
-  const int exit_code = exit_code_of(dispatch(*parsed.cli));
+  int exit_code = exit_code_of(dispatch(*parsed.cli));
   reporter().finished(exit_code);
   set_reporter(console);
+  if (parsed.cli->log) exit_code = write_log(*parsed.cli->log, log_document, exit_code);
   return exit_code;
 }
 

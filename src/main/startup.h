@@ -21,4 +21,9 @@ std::optional<std::string> parent_process_name();
 // Whether a parent process of that name is the Windows file manager.
 bool is_file_manager(std::string_view process_name);
 
+// Leaves the console window when this process is the only one attached to
+// it: the Task Scheduler gives a task's program a console of its own, which
+// would otherwise stay on the user's screen while the run lasts.
+void leave_lone_console();
+
 }  // namespace pinwright

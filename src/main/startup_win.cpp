@@ -52,4 +52,9 @@ std::optional<std::string> parent_process_name() {
   return from_wide_strict(name);
 }
 
+void leave_lone_console() {
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
 }  // namespace pinwright

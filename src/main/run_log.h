@@ -1,0 +1,28 @@
+// The log of a scheduled run: each run's JSON document as one line at the
+// end of a file that keeps only the last runs.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "utils/result.h"
+
+namespace pinwright {
+
+// How many runs a log keeps.
+inline constexpr std::size_t kLogRuns = 30;
+
+// The log text `existing` with `line` (a line without its line feed) added
+// at the end, keeping only the last `keep` lines; every line ends in a line
+// feed. A last line without one counts as a line; empty lines are dropped.
+std::string log_with_line(std::string_view existing, std::string_view line, std::size_t keep = kLogRuns);
+
+// Adds `line` to the log file at `path` as `log_with_line` does, creating
+// its folder when it is missing (run_log_win.cpp). The new text goes to a
+// temporary file beside the log, which then replaces it in one step: a run
+// that stops half-way leaves the old log whole.
+Result<void> append_to_log(const std::filesystem::path& path, std::string_view line);
+
+}  // namespace pinwright

@@ -1,0 +1,154 @@
+#include "main/schedule_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "main/schedule_task.h"
+#include "main/std_streams.h"
+#include "platform/task_scheduler.h"
+#include "report/catalogue.h"
+#include "report/reporter.h"
+#include "utils/path_text.h"
+
+namespace pinwright {
+
+namespace {
+
+// A path argument as the task carries it: as typed when it means the same
+// folder from anywhere, else the absolute form of the folder it named here.
+std::optional<std::string> task_path(const std::optional<std::string>& typed,
+                                     const std::optional<std::string>& expanded) {
+  if (!typed || !expanded) return std::nullopt;
+  if (is_absolute_as_typed(*typed)) return scheduled_path(*typed);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(to_path(*expanded), error);
+  return error ? *expanded : path_text(absolute);
+}
+
+// The run the command line describes, as a task makes it.
+ScheduledRun scheduled_run(const Cli& cli) {
+  ScheduledRun run;
+  run.target = task_path(cli.typed.target, cli.targetPath);
+  run.shortcut_folder = task_path(cli.typed.shortcut_folder, cli.lnkPath);
+  run.config = task_path(cli.typed.config, cli.config);
+  const RunSwitches& asked = cli.switches;
+  const std::pair<bool, const char*> switches[] = {
+      {asked.only_match, "--only-match"},     {asked.create_dir, "--create-dir"},
+      {asked.install, "--install"},           {asked.install_parallel, "--install-parallel"},
+      {asked.use_filename, "--use-filename"}, {asked.prune, "--prune"},
+  };
+  for (const auto& [present, name] : switches) {
+    if (present) run.options.emplace_back(name);
+  }
+  if (cli.score_ratio_text) {
+    run.options.emplace_back("--score-ratio");
+    run.options.push_back(*cli.score_ratio_text);
+  }
+  return run;
+}
+
+Error task_failed(const std::string& name, const Error& error) {
+  return make_error(Catalogue::text("schedule.failed", {{"name", name}, {"error", error.message}}));
+}
+
+Result<void> schedule(const Cli& cli) {
+  const ScheduledRun run = scheduled_run(cli);
+  const std::string name = task_name(run);
+  const std::string log = task_log_path(name);
+  std::vector<std::string> arguments = task_arguments(run);
+  arguments.emplace_back("--log");
+  arguments.push_back(log);
+
+  TaskDocument document;
+  document.command = this_program_path();
+  document.arguments = join_arguments(arguments);
+  document.description = Catalogue::text("schedule.description",
+                                         {{"command", quote_argument(document.command) + " " + document.arguments}});
+  document.start_day = local_date_today();
+  Result<std::string> user = current_user_name();
+  if (!user) return task_failed(name, user.error());
+  document.user = *user;
+  const std::string xml = task_xml(document);
+  if (cli.switches.dry_run) {
+    write_stream(StdStream::Out, xml);
+    return {};
+  }
+
+  // A task of that name that someone else made is never replaced.
+  Result<std::optional<std::string>> existing = registered_task_xml(name);
+  if (!existing) return task_failed(name, existing.error());
+  if (*existing && !is_own_task_xml(**existing)) {
+    return make_error(Catalogue::text("schedule.foreign", {{"name", name}}));
+  }
+  if (auto registered = register_task(name, xml); !registered) return task_failed(name, registered.error());
+  report(Level::Success, *existing ? MessageKey("schedule.updated") : MessageKey("schedule.registered"),
+         {{"name", name}, {"log", log}});
+  return {};
+}
+
+Result<void> unschedule(const Cli& cli) {
+  const std::string name = task_name(scheduled_run(cli));
+  Result<std::optional<std::string>> existing = registered_task_xml(name);
+  if (!existing) return task_failed(name, existing.error());
+  if (!*existing) {
+    report(Level::Warning, "schedule.missing", {{"name", name}});
+    return {};
+  }
+  if (!is_own_task_xml(**existing)) return make_error(Catalogue::text("schedule.foreign", {{"name", name}}));
+  if (cli.switches.dry_run) {
+    report(Level::Info, "schedule.would_remove", {{"name", name}});
+    return {};
+  }
+  Result<bool> deleted = delete_task(name);
+  if (!deleted) return task_failed(name, deleted.error());
+  if (*deleted) {
+    report(Level::Success, "schedule.removed", {{"name", name}});
+  } else {
+    report(Level::Warning, "schedule.missing", {{"name", name}});
+  }
+  return {};
+}
+
+Result<void> list_schedules() {
+  Result<std::vector<TaskSummary>> tasks = root_tasks();
+  if (!tasks) return make_error(Catalogue::text("schedule.list_failed", {{"error", tasks.error().message}}));
+  bool any = false;
+  for (const TaskSummary& task : *tasks) {
+    if (!is_own_task_xml(task.xml)) continue;
+    any = true;
+    std::string result = Catalogue::text("schedule.never_run");
+    if (task.has_run) {
+      char hex[16];
+      std::snprintf(hex, sizeof(hex), "0x%08X", static_cast<unsigned>(task.last_result));
+      result = hex;
+    }
+    const std::string command =
+        task.arguments.empty() ? quote_argument(task.command) : quote_argument(task.command) + " " + task.arguments;
+    report(Level::Info, "schedule.listed",
+           {{"name", task.name},
+            {"command", command},
+            {"next", task.next_run ? *task.next_run : Catalogue::text("schedule.no_next_run")},
+            {"result", result}});
+  }
+  if (!any) report(Level::Info, "schedule.none");
+  return {};
+}
+
+}  // namespace
+
+Result<void> schedule_command(const Cli& cli) {
+  switch (cli.schedule) {
+    case ScheduleAction::Schedule:
+      return schedule(cli);
+    case ScheduleAction::Unschedule:
+      return unschedule(cli);
+    case ScheduleAction::List:
+      return list_schedules();
+    case ScheduleAction::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace pinwright

@@ -1,0 +1,262 @@
+"""Keeping a Start menu in step by itself: the task --schedule registers in
+the Task Scheduler, the task's own command line and the log its runs keep.
+
+Wine stores a registered task's name, registration and settings, but drops
+its triggers, principal and action, lists no tasks and never runs one: the
+document is checked as --dry-run prints it, the registration through the
+taskxml helper, and the runs by starting the task's command as the Task
+Scheduler would."""
+
+import datetime
+import json
+import re
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+import pytest
+
+from conftest import EXE, PREFIX, line, winpath
+
+NS = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
+USAGE = f"Usage: {winpath(EXE)} [OPTIONS] [TARGET_PATH] [LNK_PATH]"
+
+
+def words(path: str) -> str:
+    return " ".join(word for word in re.split(r"[\\/:%]", path) if word not in ("", ".", ".."))
+
+
+def task_name(target: str, shortcut_folder: str) -> str:
+    return f"Pinwright - {words(target)} to {words(shortcut_folder)}"
+
+
+def log_argument(name: str) -> str:
+    return f"%LOCALAPPDATA%\\Pinwright\\logs\\{name}.log"
+
+
+def local_app_data() -> Path:
+    """The Linux folder of %LOCALAPPDATA% in the test prefix."""
+    users = [p for p in (PREFIX / "drive_c" / "users").iterdir() if p.name != "Public" and (p / "AppData").is_dir()]
+    assert len(users) == 1, users
+    return users[0] / "AppData" / "Local"
+
+
+class TaskXml:
+    """The taskxml helper: reads, registers and deletes tasks by name, and
+    starts a task's command; deletes every task named through it at the end."""
+
+    def __init__(self, wine, helpers, folder: Path):
+        self._wine = wine
+        self._exe = helpers / "taskxml.exe"
+        self._folder = folder
+        self._names = set()
+
+    def read(self, name):
+        self._names.add(name)
+        return self._wine.run(self._exe, name)
+
+    def register(self, name, xml):
+        self._names.add(name)
+        document = self._folder / "foreign.xml"
+        document.write_text(xml, encoding="utf-8")
+        assert self._wine.run(self._exe, "--register", name, winpath(document)).returncode == 0
+
+    def run_command(self, command, arguments, cwd):
+        file = self._folder / "command.txt"
+        file.write_text(f"{command}\n{arguments}\n", encoding="utf-8")
+        return self._wine.run(self._exe, "--run", winpath(file), cwd=cwd)
+
+    def clean(self):
+        for name in self._names:
+            self._wine.run(self._exe, "--delete", name)
+
+
+@pytest.fixture
+def taskxml(wine, helpers, tmp_path):
+    helper = TaskXml(wine, helpers, tmp_path)
+    yield helper
+    helper.clean()
+
+
+@pytest.fixture
+def green(tree):
+    tree.exe("green/Editor/Editor.exe")
+    tree.folder("menu")
+    return tree
+
+
+def test_dry_run_prints_the_task_document_and_registers_nothing(pinwright, green, taskxml):
+    # A relative target is made absolute; a path variable stays as typed.
+    run = pinwright("green", "%Programs%", "--prune", "-r", "0.5", "--schedule", "--dry-run", cwd=green.root)
+    assert run.returncode == 0, run.stderr
+    name = task_name(green.win("green"), "%Programs%")
+    task = ET.fromstring(run.stdout)
+    assert task.tag == "{%s}Task" % NS["t"] and task.get("version") == "1.2"
+
+    assert task.findtext("t:RegistrationInfo/t:Source", namespaces=NS) == "Pinwright"
+    arguments = f'{green.win("green")} %Programs% --prune --score-ratio 0.5 --log "{log_argument(name)}"'
+    assert task.findtext("t:Actions/t:Exec/t:Command", namespaces=NS) == winpath(EXE)
+    assert task.findtext("t:Actions/t:Exec/t:Arguments", namespaces=NS) == arguments
+    assert arguments in task.findtext("t:RegistrationInfo/t:Description", namespaces=NS)
+
+    user = task.findtext("t:Principals/t:Principal/t:UserId", namespaces=NS)
+    assert re.fullmatch(r"[^\\]+\\[^\\]+", user)
+    assert task.findtext("t:Principals/t:Principal/t:LogonType", namespaces=NS) == "InteractiveToken"
+    assert task.findtext("t:Principals/t:Principal/t:RunLevel", namespaces=NS) == "LeastPrivilege"
+    assert task.findtext("t:Triggers/t:LogonTrigger/t:UserId", namespaces=NS) == user
+    daily = task.find("t:Triggers/t:CalendarTrigger", NS)
+    assert daily.findtext("t:ScheduleByDay/t:DaysInterval", namespaces=NS) == "1"
+    start = datetime.datetime.fromisoformat(daily.findtext("t:StartBoundary", namespaces=NS))
+    assert start.time() == datetime.time(12) and abs(start.date() - datetime.date.today()).days <= 1
+    settings = {child.tag.split("}")[1]: child.text for child in task.find("t:Settings", NS)}
+    assert settings["MultipleInstancesPolicy"] == "IgnoreNew"
+    assert settings["ExecutionTimeLimit"] == "PT10M"
+    assert settings["StartWhenAvailable"] == "true"
+    assert settings["DisallowStartIfOnBatteries"] == "false"
+    assert settings["StopIfGoingOnBatteries"] == "false"
+
+    assert taskxml.read(name).returncode == 1
+
+
+def test_schedule_registers_replaces_and_removes_its_task(pinwright, green, taskxml):
+    args = [green.win("green"), green.win("menu")]
+    name = task_name(*args)
+
+    run = pinwright(*args, "--schedule")
+    assert (run.returncode, run.stderr) == (0, "")
+    assert run.stdout == line("success", f"[Task registered] {name}, log {log_argument(name)}")
+    stored = taskxml.read(name)
+    assert stored.returncode == 0 and "<Source>Pinwright</Source>" in stored.stdout
+
+    run = pinwright(*args, "--create-dir", "--schedule")
+    assert run.stdout == line("success", f"[Task replaced] {name}, log {log_argument(name)}")
+    assert "--create-dir" in taskxml.read(name).stdout
+
+    run = pinwright(*args, "--create-dir", "--unschedule", "--dry-run")
+    assert run.stdout == line("info", f"[Would remove task] {name}")
+    assert taskxml.read(name).returncode == 0
+    run = pinwright(*args, "--unschedule")
+    assert (run.returncode, run.stdout) == (0, line("success", f"[Task removed] {name}"))
+    assert taskxml.read(name).returncode == 1
+    run = pinwright(*args, "--unschedule")
+    assert (run.returncode, run.stdout) == (0, line("warning", f"[No such task] {name}"))
+
+
+def test_a_task_of_the_same_name_made_by_someone_else_is_left_alone(pinwright, green, taskxml):
+    args = [green.win("green"), green.win("menu")]
+    name = task_name(*args)
+    foreign = (
+        '<?xml version="1.0"?>\n'
+        '<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">\n'
+        "  <RegistrationInfo><Description>Somebody's own</Description></RegistrationInfo>\n"
+        "  <Actions><Exec><Command>C:\\windows\\notepad.exe</Command></Exec></Actions>\n"
+        "</Task>\n"
+    )
+    taskxml.register(name, foreign)
+    refused = f"Error: A task named {name} exists and was not made by Pinwright: it is left as it is\n"
+    for switch in ("--schedule", "--unschedule"):
+        run = pinwright(*args, switch)
+        assert (run.returncode, run.stdout, run.stderr) == (1, "", refused), switch
+        stored = taskxml.read(name)
+        assert stored.returncode == 0 and "Somebody's own" in stored.stdout and "Pinwright" not in stored.stdout
+
+
+def test_the_tasks_command_keeps_the_last_thirty_runs_in_its_log(pinwright, green, taskxml, tmp_path):
+    # Scheduled from the tree's folder with relative paths; run from another.
+    run = pinwright("green", "menu", "--schedule", "--dry-run", cwd=green.root)
+    task = ET.fromstring(run.stdout)
+    command = task.findtext("t:Actions/t:Exec/t:Command", namespaces=NS)
+    arguments = task.findtext("t:Actions/t:Exec/t:Arguments", namespaces=NS)
+    name = task_name(green.win("green"), green.win("menu"))
+    log = local_app_data() / "Pinwright" / "logs" / f"{name}.log"
+    if log.parent.exists():
+        for old in log.parent.glob(f"{name}.log*"):
+            old.unlink()
+    elsewhere = green.folder("elsewhere")
+
+    first = taskxml.run_command(command, arguments, cwd=elsewhere)
+    assert (first.returncode, first.stdout, first.stderr) == (0, "", "")
+    lines = log.read_text(encoding="utf-8").splitlines()
+    assert len(lines) == 1
+    document = json.loads(lines[0])
+    assert document["outcome"] == {"exit_code": 0, "error": None}
+    assert document["settings"]["tree"] == green.win("green")
+    assert document["programs"][0]["shortcut"]["action"] == "created"
+    assert (green.root / "menu" / "Fixture Suite.lnk").exists()
+
+    # A log already full: the oldest line goes, the newest comes last.
+    log.write_text(lines[0] + "\n" + "".join(f"old {n}\n" for n in range(1, 30)), encoding="utf-8")
+    second = taskxml.run_command(command, arguments, cwd=elsewhere)
+    assert (second.returncode, second.stdout) == (0, "")
+    lines = log.read_text(encoding="utf-8").splitlines()
+    assert len(lines) == 30
+    assert lines[:2] == ["old 1", "old 2"] and lines[-2] == "old 29"
+    assert json.loads(lines[-1])["outcome"]["exit_code"] == 0
+    assert [p.name for p in log.parent.iterdir() if p.name.startswith(name)] == [log.name]
+    log.unlink()
+
+
+def test_a_log_that_cannot_be_written_fails_the_run(pinwright, green):
+    # A folder where the log file should be.
+    green.folder("log.txt")
+    run = pinwright(green.win("green"), green.win("menu"), "--log", green.win("log.txt"))
+    assert run.returncode == 1 and run.stdout == ""
+    assert run.stderr.startswith(f"Error: [Log not written] {green.win('log.txt')}: ")
+
+
+def test_the_task_list_is_not_available_under_wine(pinwright):
+    run = pinwright("--schedules")
+    assert run.returncode == 1 and run.stdout == ""
+    assert run.stderr.startswith("Error: The tasks could not be listed: Task Scheduler: ")
+
+
+def test_help_names_the_new_switches(pinwright):
+    help_text = pinwright("--help").stdout
+    for switch in ("--schedule", "--unschedule", "--schedules", "--log FILE"):
+        assert any(l.strip().startswith(switch + " ") for l in help_text.splitlines()), switch
+
+
+def parse_error(message):
+    return f"error: {message}\n\n{USAGE}\n\nFor more information, try '--help'.\n"
+
+
+def conflict(switch, other):
+    return f"{switch} makes a task that runs unattended and cannot be combined with {other}"
+
+
+ONE = "--schedule, --unschedule and --schedules cannot be combined"
+
+COMMAND_LINE_ERRORS = [
+    (["{dir}", "{out}", "--schedule", "--list"], conflict("--schedule", "--list")),
+    (["{dir}", "{out}", "--schedule", "--start"], conflict("--schedule", "--start")),
+    (["{dir}", "{out}", "--schedule", "--dry-run", "--tree"], conflict("--schedule", "--tree")),
+    (["{dir}", "{out}", "--schedule", "--remove"], conflict("--schedule", "--remove")),
+    (["{dir}", "{out}", "--schedule", "--debug"], conflict("--schedule", "--debug")),
+    (["{dir}", "{out}", "--schedule", "--log", "{log}"], conflict("--schedule", "--log")),
+    (["{dir}", "{out}", "--unschedule", "--remove"], conflict("--unschedule", "--remove")),
+    (["{dir}", "{out}", "--unschedule", "-l"], conflict("--unschedule", "--list")),
+    (["{dir}", "{out}", "--schedule", "--unschedule"], ONE),
+    (["--schedules", "--unschedule", "{dir}", "{out}"], ONE),
+    (["{dir}", "{out}", "--schedule", "--json"],
+     "--json writes the whole run as one JSON document and cannot be combined with --schedule"),
+    (["--schedules", "--json"],
+     "--json writes the whole run as one JSON document and cannot be combined with --schedules"),
+    (["--schedules", "{dir}"], "--schedules lists this user's Pinwright tasks and takes no other arguments"),
+    (["--schedules", "--prune"], "--schedules lists this user's Pinwright tasks and takes no other arguments"),
+    (["{dir}", "--schedule"], "the following required arguments were not provided:\n  LNK_PATH"),
+    (["{dir}", "{out}", "--log", "{log}", "--json"],
+     "--log writes the run's JSON document to its file and cannot be combined with --json"),
+    (["{dir}", "{out}", "--log", "{log}", "--debug"],
+     "--log writes the run's JSON document to its file and cannot be combined with --debug"),
+]
+
+
+@pytest.mark.parametrize("args,message", COMMAND_LINE_ERRORS, ids=lambda v: " ".join(v) if isinstance(v, list) else "")
+def test_command_line_errors(pinwright, tmp_path, args, message):
+    (tmp_path / "dir").mkdir()
+    (tmp_path / "out").mkdir()
+    paths = {key: winpath(tmp_path / key) for key in ("dir", "out")}
+    paths["log"] = winpath(tmp_path / "run.log")
+    run = pinwright(*(a.format(**paths) for a in args))
+    assert (run.returncode, run.stdout) == (2, "")
+    assert run.stderr == parse_error(message)
+    assert not (tmp_path / "run.log").exists()
