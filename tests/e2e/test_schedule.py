@@ -117,6 +117,27 @@ def test_dry_run_prints_the_task_document_and_registers_nothing(pinwright, green
     assert taskxml.read(name).returncode == 1
 
 
+def test_the_task_carries_drive_roots_and_configuration_files(pinwright, green, drives):
+    green.file("cfg/pinwright.toml", "")
+    drive = drives.map("P", green.root / "green")[:2]
+    cases = [
+        # A drive alone is its root, as everywhere on the command line.
+        ([drive, "%Programs%"], f"{drive}\\ %Programs%", "Pinwright - P to Programs"),
+        # A configuration-only run is named after its file.
+        (["--config", "cfg\\pinwright.toml"], f"--config {green.win('cfg/pinwright.toml')}",
+         f"Pinwright - {words(green.win('cfg/pinwright.toml'))}"),
+        (["green", "--config", "cfg/pinwright.toml", "-m"],
+         f"{green.win('green')} --config {green.win('cfg/pinwright.toml')} --only-match",
+         f"Pinwright - {words(green.win('green'))} with pinwright.toml"),
+    ]
+    for args, arguments, name in cases:
+        run = pinwright(*args, "--schedule", "--dry-run", cwd=green.root)
+        assert run.returncode == 0, run.stderr
+        task = ET.fromstring(run.stdout)
+        expected = f'{arguments} --log "{log_argument(name)}"'
+        assert task.findtext("t:Actions/t:Exec/t:Arguments", namespaces=NS) == expected, args
+
+
 def test_schedule_registers_replaces_and_removes_its_task(pinwright, green, taskxml):
     args = [green.win("green"), green.win("menu")]
     name = task_name(*args)
