@@ -40,8 +40,11 @@ std::string scheduled_path(std::string_view typed);
 // safe for the Task Scheduler: no \ / : * ? " < > | or control characters,
 // one space between words, no dot at the end, and at most
 // kMaxTaskNameLength characters (a longer name is cut and ends in a hash
-// of the whole, so that two long names stay apart).
-inline constexpr std::size_t kMaxTaskNameLength = 200;
+// of the whole, so that two long names stay apart). The Task Scheduler
+// keeps a task as a file named after it under C:\Windows\System32\Tasks, and
+// the task's log is named after it too: 160 characters leave both paths
+// below the 260 that Windows allows where long paths are not enabled.
+inline constexpr std::size_t kMaxTaskNameLength = 160;
 std::string task_name(const ScheduledRun& run);
 
 // The arguments of the task's command, before its --log: the target, the

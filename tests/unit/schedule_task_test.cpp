@@ -52,7 +52,7 @@ TEST(TaskName, ALongNameIsCutAndKeptApartByAHash) {
   EXPECT_TRUE(one.starts_with("Pinwright - D aaa"));
   // Cut inside a character of several bytes, the name stays valid UTF-8.
   const std::string wide =
-      task_name({"D:\\" + std::string(170, 'x') + "\\绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿", "E:\\Menu", {}, {}});
+      task_name({"D:\\" + std::string(130, 'x') + "\\绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿绿", "E:\\Menu", {}, {}});
   EXPECT_EQ(code_point_count(wide), kMaxTaskNameLength);
   EXPECT_TRUE(is_valid_utf8(wide));
 }
