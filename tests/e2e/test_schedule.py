@@ -10,12 +10,13 @@ Scheduler would."""
 import datetime
 import json
 import re
+import shutil
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
 import pytest
 
-from conftest import EXE, PREFIX, line, winpath
+from conftest import EXE, PREFIX, json_output, line, winpath
 
 NS = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
 USAGE = f"Usage: {winpath(EXE)} [OPTIONS] [TARGET_PATH] [LNK_PATH]"
@@ -189,9 +190,8 @@ def test_the_tasks_command_keeps_the_last_thirty_runs_in_its_log(pinwright, gree
     arguments = task.findtext("t:Actions/t:Exec/t:Arguments", namespaces=NS)
     name = task_name(green.win("green"), green.win("menu"))
     log = local_app_data() / "Pinwright" / "logs" / f"{name}.log"
-    if log.parent.exists():
-        for old in log.parent.glob(f"{name}.log*"):
-            old.unlink()
+    # The first run makes the log's folder.
+    shutil.rmtree(log.parent, ignore_errors=True)
     elsewhere = green.folder("elsewhere")
 
     first = taskxml.run_command(command, arguments, cwd=elsewhere)
@@ -214,6 +214,16 @@ def test_the_tasks_command_keeps_the_last_thirty_runs_in_its_log(pinwright, gree
     assert json.loads(lines[-1])["outcome"]["exit_code"] == 0
     assert [p.name for p in log.parent.iterdir() if p.name.startswith(name)] == [log.name]
     log.unlink()
+
+
+def test_the_log_holds_the_json_document_on_one_line(pinwright, green):
+    args = [green.win("green"), "--list"]
+    printed = json_output(pinwright(*args, "--json"))
+    run = pinwright(*args, "--log", green.win("logs/list.log"))
+    assert (run.returncode, run.stdout, run.stderr) == (0, "", "")
+    lines = (green.root / "logs" / "list.log").read_text(encoding="utf-8").split("\n")
+    assert len(lines) == 2 and lines[1] == ""
+    assert json.loads(lines[0]) == printed
 
 
 def test_a_log_that_cannot_be_written_fails_the_run(pinwright, green):
