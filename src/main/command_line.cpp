@@ -37,8 +37,10 @@ class MissingArgument : public CLI::ParseError {
 };
 
 // A recorded directory may be gone: the path it was recorded under names it.
-// A log file is made when it is missing, and its folder too.
-enum class PathKind { Directory, RecordedDirectory, File, LogFile };
+// An unchecked path may name nothing yet, or nothing any more: a log file is
+// made when it is missing, and the task of a tree that is gone can still be
+// removed.
+enum class PathKind { Directory, RecordedDirectory, File, Unchecked };
 
 // D: alone names the drive's current folder in Windows; the user means the
 // drive's root.
@@ -57,7 +59,7 @@ CLI::Validator path_check(PathKind kind, const std::string& argument, const std:
         if (invalid->count(value) != 0) throw InvalidValue(value, argument, "invalid unicode in argument");
         if (typed != nullptr) *typed = value;
         const std::string expanded = expand_path_variables(fix_drive(value));
-        if (kind == PathKind::LogFile) {
+        if (kind == PathKind::Unchecked) {
           value = expanded;
           return {};
         }
@@ -185,23 +187,29 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   }
 
   // With --remove, the tree may be gone: its shortcuts are found by the path
-  // it was recorded under.
-  const bool removing =
-      std::any_of(args.begin(), args.end(), [](const Argument& arg) { return arg.text == "--remove"; });
+  // it was recorded under. With --unschedule, any of the paths may be gone:
+  // they only name the task.
+  const auto given = [&args](std::string_view name) {
+    return std::any_of(args.begin(), args.end(), [name](const Argument& arg) { return arg.text == name; });
+  };
+  const bool removing = given("--remove");
+  const bool unscheduling = given("--unschedule");
+  const PathKind folder_kind = unscheduling ? PathKind::RecordedDirectory : PathKind::Directory;
 
   Cli cli;
   std::string ratio_text;
   CLI::App app{"Pinwright " + std::string(kVersion) + ": shortcuts for portable programs", program};
   app.add_option("TARGET_PATH", cli.targetPath, "Program Path")
       ->type_name("")
-      ->transform(path_check(removing ? PathKind::RecordedDirectory : PathKind::Directory, "TARGET_PATH",
-                             &invalid_unicode, &cli.typed.target));
+      ->transform(path_check(removing ? PathKind::RecordedDirectory : folder_kind, "TARGET_PATH", &invalid_unicode,
+                             &cli.typed.target));
   app.add_option("LNK_PATH", cli.lnkPath, "Shortcut Path")
       ->type_name("")
-      ->transform(path_check(PathKind::Directory, "LNK_PATH", &invalid_unicode, &cli.typed.shortcut_folder));
+      ->transform(path_check(folder_kind, "LNK_PATH", &invalid_unicode, &cli.typed.shortcut_folder));
   app.add_option("-c,--config", cli.config, "Config Path")
       ->type_name("CONFIG")
-      ->transform(path_check(PathKind::File, "--config <CONFIG>", &invalid_unicode, &cli.typed.config));
+      ->transform(path_check(unscheduling ? PathKind::Unchecked : PathKind::File, "--config <CONFIG>", &invalid_unicode,
+                             &cli.typed.config));
   app.add_flag("-m,--only-match", cli.switches.only_match, "Create shortcuts to match profiles")
       ->disable_flag_override();
   app.add_flag("-d,--create-dir", cli.switches.create_dir, "Create parent directory")->disable_flag_override();
@@ -241,7 +249,7 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   app.add_option("--log", cli.log,
                  "Add the run's JSON document as one line to FILE, which keeps the last 30 runs; print nothing")
       ->type_name("FILE")
-      ->transform(path_check(PathKind::LogFile, "--log <FILE>", &invalid_unicode));
+      ->transform(path_check(PathKind::Unchecked, "--log <FILE>", &invalid_unicode));
   // Version and help come last, as in the help text.
   app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
   app.set_help_flag("-h,--help", "Print help");

@@ -156,6 +156,9 @@ def test_schedule_registers_replaces_and_removes_its_task(pinwright, green, task
     run = pinwright(*args, "--create-dir", "--unschedule", "--dry-run")
     assert run.stdout == line("info", f"[Would remove task] {name}")
     assert taskxml.read(name).returncode == 0
+    # The tree and the shortcut folder may be gone by then.
+    shutil.rmtree(green.root / "green")
+    shutil.rmtree(green.root / "menu")
     run = pinwright(*args, "--unschedule")
     assert (run.returncode, run.stdout) == (0, line("success", f"[Task removed] {name}"))
     assert taskxml.read(name).returncode == 1
