@@ -27,5 +27,28 @@ TEST(WinError, HresultText) {
   EXPECT_EQ(hresult_text(static_cast<HRESULT>(0xA0001234)), "0xA0001234");
 }
 
+// A refusal for want of rights is what a run that is not elevated tells the
+// user about; nothing else is.
+TEST(WinError, TellsRefusalsForWantOfRights) {
+  constexpr DWORD kElevationRequired = 740;
+  struct Case {
+    Error error;
+    bool denied;
+  };
+  const Case cases[] = {
+      {win32_error(ERROR_ACCESS_DENIED), true},
+      {win32_error(kElevationRequired), true},
+      {win32_error(ERROR_FILE_NOT_FOUND), false},
+      {win32_error(ERROR_SHARING_VIOLATION), false},
+      {hresult_error(E_ACCESSDENIED), true},
+      {hresult_error(STG_E_ACCESSDENIED), true},
+      {hresult_error(HRESULT_FROM_WIN32(kElevationRequired)), true},
+      {hresult_error(E_FAIL), false},
+      {hresult_error(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)), false},
+  };
+  for (const Case& test : cases) EXPECT_EQ(test.error.access_denied, test.denied) << test.error.message;
+  EXPECT_TRUE(win32_error(ERROR_ACCESS_DENIED, "cannot lock X: ").message.starts_with("cannot lock X: "));
+}
+
 }  // namespace
 }  // namespace pinwright
