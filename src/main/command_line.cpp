@@ -42,13 +42,6 @@ class MissingArgument : public CLI::ParseError {
 // removed.
 enum class PathKind { Directory, RecordedDirectory, File, Unchecked };
 
-// D: alone names the drive's current folder in Windows; the user means the
-// drive's root.
-std::string fix_drive(std::string text) {
-  if (text.size() == 2 && starts_with_drive(std::string_view(text))) text += '\\';
-  return text;
-}
-
 // The check of a path argument: Unicode, drive fix-up, expansion, existence.
 // Replaces the typed value by the expanded one, and keeps the typed one in
 // `typed` when it is given.
@@ -58,7 +51,7 @@ CLI::Validator path_check(PathKind kind, const std::string& argument, const std:
       [kind, argument, invalid, typed](std::string& value) -> std::string {
         if (invalid->count(value) != 0) throw InvalidValue(value, argument, "invalid unicode in argument");
         if (typed != nullptr) *typed = value;
-        const std::string expanded = expand_path_variables(fix_drive(value));
+        const std::string expanded = expand_path_variables(with_drive_root(value));
         if (kind == PathKind::Unchecked) {
           value = expanded;
           return {};

@@ -6,7 +6,9 @@
 
 #include "main/schedule_task.h"
 #include "main/std_streams.h"
+#include "platform/process.h"
 #include "platform/task_scheduler.h"
+#include "platform/windows_path.h"
 #include "report/catalogue.h"
 #include "report/reporter.h"
 #include "utils/path_text.h"
@@ -20,7 +22,7 @@ namespace {
 std::optional<std::string> task_path(const std::optional<std::string>& typed,
                                      const std::optional<std::string>& expanded) {
   if (!typed || !expanded) return std::nullopt;
-  if (is_absolute_as_typed(*typed)) return scheduled_path(*typed);
+  if (is_absolute_as_typed(*typed)) return with_drive_root(*typed);
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(to_path(*expanded), error);
   return error ? *expanded : path_text(absolute);
@@ -61,7 +63,7 @@ Result<void> schedule(const Cli& cli) {
   arguments.push_back(log);
 
   TaskDocument document;
-  document.command = this_program_path();
+  document.command = path_text(own_executable_path());
   document.arguments = join_arguments(arguments);
   document.description = Catalogue::text("schedule.description",
                                          {{"command", quote_argument(document.command) + " " + document.arguments}});

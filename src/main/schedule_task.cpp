@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/windows_path.h"
 #include "utils/fnv1a.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
@@ -73,16 +74,8 @@ std::string first_characters(std::string_view name, std::size_t length) {
 bool is_absolute_as_typed(std::string_view typed) {
   if (typed.starts_with('%')) return true;
   if (typed.size() >= 2 && is_separator(typed[0]) && is_separator(typed[1])) return true;
-  if (typed.size() >= 2 && is_ascii_letter(static_cast<unsigned char>(typed[0])) && typed[1] == ':') {
-    return typed.size() == 2 || is_separator(typed[2]);
-  }
+  if (starts_with_drive(typed)) return typed.size() == 2 || is_separator(typed[2]);
   return false;
-}
-
-std::string scheduled_path(std::string_view typed) {
-  std::string path(typed);
-  if (path.size() == 2 && is_ascii_letter(static_cast<unsigned char>(path[0])) && path[1] == ':') path += '\\';
-  return path;
 }
 
 std::string task_name(const ScheduledRun& run) {

@@ -29,9 +29,6 @@ struct ScheduledRun {
 // else must be made absolute before a task can carry it.
 bool is_absolute_as_typed(std::string_view typed);
 
-// `typed` as a task carries it: "D:" becomes "D:\"; any other text is kept.
-std::string scheduled_path(std::string_view typed);
-
 // The task's name, in the root folder of the Task Scheduler:
 // "Pinwright - " and the words of the target's path (drive letter, folder
 // names, variable names), " to " and the words of the shortcut folder's; a

@@ -21,6 +21,10 @@ enum class ProcessMode {
 Result<void> start_process(const std::filesystem::path& program, const std::filesystem::path& working_folder,
                            ProcessMode mode);
 
+// The full path of this program's own executable; empty when the system
+// cannot tell.
+std::filesystem::path own_executable_path();
+
 // Whether this process runs with an administrator's full rights. False when
 // the system cannot tell.
 bool process_is_elevated();

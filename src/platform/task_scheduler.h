@@ -42,9 +42,6 @@ Result<std::vector<TaskSummary>> root_tasks();
 // The user the process runs as, in the form DOMAIN\user.
 Result<std::string> current_user_name();
 
-// The full path of this program's executable file.
-std::string this_program_path();
-
 // Today's date in local time, "YYYY-MM-DD".
 std::string local_date_today();
 

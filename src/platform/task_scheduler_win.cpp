@@ -189,19 +189,6 @@ Result<std::string> current_user_name() {
   return from_wide(name);
 }
 
-std::string this_program_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return from_wide(path);
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 std::string local_date_today() {
   SYSTEMTIME now{};
   GetLocalTime(&now);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "utils/text.h"
@@ -17,6 +18,15 @@ namespace pinwright {
 template <typename Char>
 constexpr bool starts_with_drive(std::basic_string_view<Char> path) {
   return path.size() >= 2 && is_ascii_letter(static_cast<char32_t>(path[0])) && path[1] == Char{':'};
+}
+
+// `path` with "D:" alone made the drive's root "D:\": alone, D: names the
+// drive's current folder in Windows, and a user who types it means the
+// root. Any other text is kept.
+inline std::string with_drive_root(std::string_view path) {
+  std::string fixed(path);
+  if (fixed.size() == 2 && starts_with_drive(path)) fixed += '\\';
+  return fixed;
 }
 
 // Whether Windows takes the file name `name` for a device: its part before

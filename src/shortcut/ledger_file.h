@@ -39,6 +39,14 @@ Result<std::optional<Ledger>> read_ledger(const std::filesystem::path& folder);
 // folder's LedgerLock should write.
 Result<void> write_ledger(const std::filesystem::path& folder, const Ledger& ledger);
 
+// Makes `text` the whole content of the file at `path` in one step: it goes
+// to `temporary`, in the same folder and on the disk, which then replaces
+// the file. Readers, and a run after a crash, find the old file or the new
+// one, never a part; a write that fails leaves no temporary file. `hidden`
+// makes the file hidden.
+Result<void> replace_file_contents(const std::filesystem::path& path, const std::filesystem::path& temporary,
+                                   std::string_view text, bool hidden);
+
 // Renames the ledger file of `folder`, which could not be read, to the
 // first of ".pinwright.json.unreadable-1", "-2", ... that does not exist
 // yet, so that the run can begin a new ledger while the old one stays for

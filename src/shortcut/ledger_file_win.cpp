@@ -96,7 +96,7 @@ Result<void> write_whole_file(HANDLE file, std::string_view text, const std::fil
     if (!WriteFile(file, text.data(), piece, &written, nullptr)) return file_error("cannot write", path);
     text.remove_prefix(written);
   }
-  // On the disk before the rename makes it the ledger.
+  // On the disk before the rename makes it the file.
   if (!FlushFileBuffers(file)) return file_error("cannot write", path);
   return {};
 }
@@ -128,14 +128,18 @@ Result<void> write_ledger(const std::filesystem::path& folder, const Ledger& led
     return {};
   }
 
-  const std::filesystem::path temporary = folder / to_path(kTemporaryFileName);
+  return replace_file_contents(path, folder / to_path(kTemporaryFileName), serialize_ledger(ledger), true);
+}
+
+Result<void> replace_file_contents(const std::filesystem::path& path, const std::filesystem::path& temporary,
+                                   std::string_view text, bool hidden) {
   // Before the file's handle, so that the handle is closed first and the
   // file can be removed.
   RemoveUnlessKept remove_temporary(temporary);
-  UniqueHandle file(
-      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+  UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return file_error("cannot create", temporary);
-  if (auto written = write_whole_file(file.get(), serialize_ledger(ledger), temporary); !written) return written;
+  if (auto written = write_whole_file(file.get(), text, temporary); !written) return written;
   file.reset();  // a file open without sharing cannot be renamed
   if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return file_error("cannot replace", path);

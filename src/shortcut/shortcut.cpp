@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/directory_walk.h"
 #include "platform/windows_path.h"
@@ -50,11 +49,6 @@ Error write_failure(const fs::path& path, const Error& reason, const fs::path& f
   Error error = warn("shortcut.write_failed", {{"path", path_text(path)}, {"error", reason.message}});
   note_missing_rights(reason, folder);
   return error;
-}
-
-// What std::filesystem reports, kept apart when it is a refusal.
-Error file_system_error(const std::error_code& code) {
-  return code == std::errc::permission_denied ? make_access_error(code.message()) : make_error(code.message());
 }
 
 // The icon index after "#": a signed 32-bit decimal, 0 when it is anything else.
@@ -198,7 +192,7 @@ Result<void> make_root(const Destination& destination) {
   fs::create_directories(destination.root, error);
   if (!error) return {};
   remove_made_folders(destination.missing);
-  return write_failure(destination.folder, file_system_error(error), destination.folder);
+  return write_failure(destination.folder, error_from(error), destination.folder);
 }
 
 // Makes the folders `destination` lacks. On failure the folders made so far
@@ -209,7 +203,7 @@ Result<void> make_folders(const Destination& destination) {
   fs::create_directories(destination.folder, error);
   if (!error) return {};
   remove_made_folders(destination.missing);
-  return write_failure(destination.folder, file_system_error(error), destination.folder);
+  return write_failure(destination.folder, error_from(error), destination.folder);
 }
 
 // The icon: the configured one, else the icon template's, else stem.ico

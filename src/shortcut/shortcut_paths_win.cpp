@@ -2,6 +2,7 @@
 
 #include "config/known_folders_win.h"
 #include "platform/directory_walk.h"
+#include "platform/process.h"
 #include "platform/win_text.h"
 #include "shortcut/file_name.h"
 #include "shortcut/shortcut_paths.h"
@@ -19,19 +20,6 @@ bool running_under_wow64() {
   return wow64;
 }
 
-std::optional<std::filesystem::path> own_folder() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return std::nullopt;
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return std::filesystem::path(buffer).parent_path();
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
 }  // namespace
 
 bool file_exists(const std::string& path) {
@@ -45,7 +33,7 @@ std::vector<std::filesystem::path> icon_search_folders(const std::filesystem::pa
   std::vector<std::filesystem::path> folders{executable.parent_path()};
   std::error_code error;
   if (auto current = std::filesystem::current_path(error); !error) folders.push_back(std::move(current));
-  if (auto own = own_folder()) folders.push_back(std::move(*own));
+  if (const std::filesystem::path own = own_executable_path(); !own.empty()) folders.push_back(own.parent_path());
   if (auto system = get_known_folder(kFolderSystem)) folders.push_back(to_path(*system));
   return folders;
 }

@@ -1,6 +1,5 @@
 #include "shortcut/sweep.h"
 
-#include <system_error>
 #include <vector>
 
 #include "platform/directory_walk.h"
@@ -65,8 +64,9 @@ int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mod
           break;
         }
         if (std::error_code error; !std::filesystem::remove(file, error) && error) {
-          report(Level::Warning, "prune.failed", {{"path", path_text(file)}, {"error", error.message()}});
-          if (error == std::errc::permission_denied) note_missing_rights(make_access_error(error.message()), folder);
+          const Error refused = error_from(error);
+          report(Level::Warning, "prune.failed", {{"path", path_text(file)}, {"error", refused.message}});
+          note_missing_rights(refused, folder);
           ++failures;
           break;
         }

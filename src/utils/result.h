@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -19,6 +20,11 @@ inline Error make_error(std::string message) { return Error{std::move(message)};
 
 // An error the system gave for want of rights.
 inline Error make_access_error(std::string message) { return Error{std::move(message), true}; }
+
+// What a standard library call reports, kept apart when it is a refusal.
+inline Error error_from(const std::error_code& code) {
+  return code == std::errc::permission_denied ? make_access_error(code.message()) : make_error(code.message());
+}
 
 // A value of type T, or an error: an Error, or a record of its own where a
 // caller needs more than a text. A small stand-in for C++23's std::expected.

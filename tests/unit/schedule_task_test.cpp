@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main/run_log.h"
+#include "platform/windows_path.h"
 #include "utils/text.h"
 #include "utils/unicode.h"
 
@@ -68,9 +69,9 @@ TEST(TaskPaths, RelativeOnesAreMadeAbsoluteAndDrivesAreRoots) {
   EXPECT_FALSE(is_absolute_as_typed("D:Green"));
   EXPECT_FALSE(is_absolute_as_typed("\\Green"));
   EXPECT_FALSE(is_absolute_as_typed(""));
-  EXPECT_EQ(scheduled_path("D:"), "D:\\");
-  EXPECT_EQ(scheduled_path("d:"), "d:\\");
-  EXPECT_EQ(scheduled_path("D:\\Green"), "D:\\Green");
+  EXPECT_EQ(with_drive_root("D:"), "D:\\");
+  EXPECT_EQ(with_drive_root("d:"), "d:\\");
+  EXPECT_EQ(with_drive_root("D:\\Green"), "D:\\Green");
 }
 
 TEST(TaskCommand, QuotesArgumentsAsWindowsSplitsThem) {
