@@ -11,16 +11,6 @@ namespace pinwright {
 
 namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool is_digits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The words of `text`, ASCII-lowercased: runs of letters and digits (any
 // byte above ASCII counts as a letter, so that other scripts stay whole).
 std::vector<std::string> words_of(std::string_view text) {
@@ -28,7 +18,7 @@ std::vector<std::string> words_of(std::string_view text) {
   std::string word;
   for (const char c : ascii_lower(text)) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte >= 0x80) {
+    if (is_ascii_alphanumeric(byte) || byte >= 0x80) {
       word += c;
     } else if (!word.empty()) {
       words.push_back(std::move(word));
@@ -41,13 +31,13 @@ std::vector<std::string> words_of(std::string_view text) {
 
 ExecutableRole role_of_stem(std::string_view stem) {
   // unins000.exe is what Inno Setup leaves beside every program it installs.
-  if ((starts_with(stem, "unins") && is_digits(stem.substr(5))) || starts_with(stem, "uninst")) {
+  if ((stem.starts_with("unins") && is_ascii_digits(stem.substr(5))) || stem.starts_with("uninst")) {
     return ExecutableRole::Uninstaller;
   }
-  if (starts_with(stem, "setup") || ends_with(stem, "setup") || starts_with(stem, "install")) {
+  if (stem.starts_with("setup") || stem.ends_with("setup") || stem.starts_with("install")) {
     return ExecutableRole::Installer;
   }
-  if (starts_with(stem, "update")) return ExecutableRole::Updater;
+  if (stem.starts_with("update")) return ExecutableRole::Updater;
   return ExecutableRole::Program;
 }
 
@@ -69,7 +59,7 @@ ExecutableRole role_by_file_name(std::string_view stem, std::optional<std::strin
   // role's word: a "Setup" that installs product Foo Setup is its installer.
   const std::string product_name = normalise_exe_name(*product);
   const bool only_a_role_word = role_of_word(name) != ExecutableRole::Program || name == "install" ||
-                                name == "update" || starts_with(name, "unins");
+                                name == "update" || name.starts_with("unins");
   return !only_a_role_word && contains(product_name, name) ? ExecutableRole::Program : role;
 }
 

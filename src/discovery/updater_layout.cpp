@@ -37,10 +37,8 @@ std::optional<AppVersion> app_folder_version(std::string_view name) {
   while (true) {
     const auto dot = rest.find('.');
     const std::string_view part = rest.substr(0, dot);
-    if (part.empty() || part.size() > 18 ||
-        !std::all_of(part.begin(), part.end(), [](char c) { return is_ascii_digit(c); })) {
-      return std::nullopt;
-    }
+    // Up to 18 digits fit in 64 bits.
+    if (part.size() > 18 || !is_ascii_digits(part)) return std::nullopt;
     std::uint64_t number = 0;
     for (const char c : part) number = number * 10 + static_cast<std::uint64_t>(c - '0');
     version.numbers.push_back(number);

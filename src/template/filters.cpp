@@ -19,10 +19,6 @@ struct FilterCall {
   std::optional<std::string_view> argument;
 };
 
-bool is_digits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // `text` without one pair of equal quote marks that enclose all of it.
 std::string_view unquote(std::string_view text) {
   if (text.size() >= 2 && is_quote(text.front()) && text.back() == text.front()) return text.substr(1, text.size() - 2);
@@ -64,7 +60,7 @@ template <typename T>
 std::optional<T> parse_decimal(std::string_view text) {
   std::string_view digits = text;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (!is_digits(digits)) return std::nullopt;
+  if (!is_ascii_digits(digits)) return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   T value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

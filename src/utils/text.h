@@ -44,6 +44,11 @@ constexpr bool is_ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
 constexpr bool is_ascii_letter(char32_t c) { return is_ascii_upper(c) || is_ascii_lower(c); }
 constexpr bool is_ascii_alphanumeric(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c); }
 
+// Whether `text` is one or more ASCII digits and nothing else.
+constexpr bool is_ascii_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // `c` with A-Z lowered, or raised for `ascii_to_upper`; everything else as it is.
 constexpr char ascii_to_lower(char c) {
   return is_ascii_upper(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a') : c;
