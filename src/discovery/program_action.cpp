@@ -129,7 +129,11 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
   if (scan.plan->switches.list) return;
 
   const Result<CreatedShortcut> created = create_shortcut(request(entry), scan.shortcut_files);
-  if (!report_shortcut_outcome(created, path, scan.plan->switches.dry_run)) ++scan.failures.shortcuts;
+  if (!report_shortcut_outcome(created, path, scan.plan->switches.dry_run)) {
+    ++scan.failures.shortcuts;
+    // Its shortcut, if it had one, stays: the program is still there.
+    scan.shortcut_files.unsettled.add(executable, created.error().message);
+  }
 }
 
 }  // namespace pinwright

@@ -282,6 +282,7 @@ class Scanner {
       }
     }
     if (reporter().wants_facts()) report_scores(decision);
+    remember_unreadable_candidates(decision);
 
     const ScoredCandidate* best = decision.best();
     if (best && decision.passed_over_twin && debug_enabled()) {
@@ -322,7 +323,16 @@ class Scanner {
   // folder is remembered, for what lay in it is unknown to the run.
   void unreadable_folder(const fs::path& folder, const std::string& error) {
     if (!scan_.plan->switches.list) report(Level::Warning, "file.access_failed", {{"error", error}});
-    scan_.unreadable.push_back(folder);
+    scan_.shortcut_files.unsettled.add(folder, "");
+  }
+
+  // An executable that could not even be opened (an updater holds it while
+  // it replaces it) may be the folder's program: its shortcut stays.
+  void remember_unreadable_candidates(const RecognitionDecision& decision) {
+    for (const ScoredCandidate& candidate : decision.candidates) {
+      const auto& error = scan_.records->of(candidate.path).headers().open_error;
+      if (error) scan_.shortcut_files.unsettled.add(candidate.path, path_text(candidate.path) + ": " + *error);
+    }
   }
 
   // An executable named like a device (COM1.exe): Windows would open the
@@ -465,16 +475,8 @@ class Scanner {
         plan.shortcut_folder ? plan.shortcut_folder : (plan.config ? plan.config->template_.dest : std::nullopt);
     if (main_folder) folders.push_back(to_path(*main_folder));
     const RunScope scope = RunScope::of_tree(scan_.target);
-    HandledDirectories unreadable;
-    for (const fs::path& folder : scan_.unreadable) unreadable.insert(fs::absolute(folder).lexically_normal());
     const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
-    const auto unknown = [&](const LedgerEntry& entry) {
-      const auto* source = std::get_if<TreeSource>(&entry.source);
-      return source != nullptr && unreadable.covers(to_path(source->tree_absolute) / to_path(source->program));
-    };
-    for (const fs::path& folder : folders) {
-      scan_.failures.shortcuts += sweep(scan_.shortcut_files, folder, SweepMode::Prune, belongs, unknown);
-    }
+    scan_.failures.shortcuts += sweep_folders(scan_.shortcut_files, folders, SweepMode::Prune, belongs);
   }
 
   ScanContext scan_;

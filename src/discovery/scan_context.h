@@ -45,9 +45,6 @@ struct ScanContext {
   // The shortcut files read and written so far.
   ShortcutBook shortcut_files;
 
-  // The folders the scan could not read: what lay in them is unknown.
-  std::vector<std::filesystem::path> unreadable;
-
   const std::vector<Lnk>& shortcuts() const {
     static const std::vector<Lnk> kNone;
     return plan->config ? plan->config->shortcut : kNone;

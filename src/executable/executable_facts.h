@@ -34,6 +34,10 @@ struct ExecutableFacts {
   // The Flags of the CLR header of a .NET program (COMIMAGE_FLAGS_*);
   // nothing for a native program.
   std::optional<std::uint32_t> clr_flags;
+  // Why the file could not be opened to read its headers, when it could
+  // not (another program holds it without sharing, access is denied): then
+  // nothing is known of what it is, not even that it is no program.
+  std::optional<std::string> open_error;
 
   // Strings of the version resource.
   std::optional<std::string> file_description;

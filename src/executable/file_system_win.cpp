@@ -63,6 +63,7 @@ class WindowsFileSystem final : public FileSystem {
     if (pe.machine) facts.machine = *pe.machine;
     facts.certificate_table = pe.certificate_table;
     facts.clr_flags = pe.clr_flags;
+    facts.open_error = pe.open_error;
   }
 
   void read_version(const std::filesystem::path& path, ExecutableFacts& facts) override {

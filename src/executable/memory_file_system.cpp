@@ -103,6 +103,7 @@ void InMemoryFileSystem::read_headers(const fs::path& path, ExecutableFacts& fac
     facts.gui = known->gui;
     facts.machine = known->machine;
     facts.certificate_table = known->certificate_table;
+    facts.open_error = known->open_error;
   }
 }
 

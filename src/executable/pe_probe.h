@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "utils/result.h"
 
@@ -33,6 +34,7 @@ struct PeFacts {
   Result<std::uint16_t> machine;
   bool certificate_table = false;
   std::optional<std::uint32_t> clr_flags;
+  std::optional<std::string> open_error;  // the file could not be opened or mapped
 };
 PeFacts probe_pe_facts(const std::filesystem::path& path);
 

@@ -32,9 +32,9 @@ bool has_certificate_table(const std::filesystem::path& path) {
 
 PeFacts probe_pe_facts(const std::filesystem::path& path) {
   const auto file = MappedFile::open(path);
-  if (!file) return {file.error(), file.error(), false, std::nullopt};
+  if (!file) return {file.error(), file.error(), false, std::nullopt, file.error().message};
   return {image_is_gui(file->bytes()), image_machine(file->bytes()), image_has_certificate_table(file->bytes()),
-          image_clr_flags(file->bytes())};
+          image_clr_flags(file->bytes()), std::nullopt};
 }
 
 unsigned icon_count(const std::filesystem::path& path) {

@@ -54,17 +54,17 @@ RunFailures configuration_only_run(const RunPlan& plan) {
                                                              .source = ConfigSource{config_file, entry.exec},
                                                              .hints = {}},
                                                             shortcut_files);
-    if (!report_shortcut_outcome(created, entry.exec, switches.dry_run)) ++failures.shortcuts;
+    if (!report_shortcut_outcome(created, entry.exec, switches.dry_run)) {
+      ++failures.shortcuts;
+      shortcut_files.unsettled.add(to_path(entry.exec), created.error().message);
+    }
   }
   if (switches.prune) {
     const RunScope scope = RunScope::of_config(to_path(*plan.config_path));
     const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
     std::vector<std::filesystem::path> folders = shortcut_files.ledgers.folders();
     if (config.template_.dest) folders.push_back(to_path(*config.template_.dest));
-    for (const auto& folder : folders) {
-      failures.shortcuts +=
-          sweep(shortcut_files, folder, SweepMode::Prune, belongs, [](const LedgerEntry&) { return false; });
-    }
+    failures.shortcuts += sweep_folders(shortcut_files, folders, SweepMode::Prune, belongs);
   }
   // A ledger that cannot be written leaves the run's shortcuts unrecorded.
   failures.shortcuts += shortcut_files.ledgers.close();

@@ -35,10 +35,7 @@ RunFailures remove_run(const RunPlan& plan) {
 
   ShortcutBook book(plan.switches.dry_run);
   RunFailures failures;
-  for (const fs::path& folder : folders) {
-    failures.shortcuts +=
-        sweep(book, folder, SweepMode::RemoveAllOfRun, belongs, [](const LedgerEntry&) { return false; });
-  }
+  failures.shortcuts += sweep_folders(book, folders, SweepMode::RemoveAllOfRun, belongs);
   // A ledger that cannot be written still lists the shortcuts removed.
   failures.shortcuts += book.ledgers.close();
   return failures;

@@ -91,8 +91,9 @@ struct ProgramFacts {
 };
 
 // What became of a program's shortcut: `action` is one of "created",
-// "numbered", "updated", "unchanged", "taken_over" and "failed"; in a dry
-// run, what would become of it.
+// "numbered", "updated", "unchanged", "taken_over", "users_own" (a shortcut
+// of the user's already starts it) and "failed"; in a dry run, what would
+// become of it.
 struct ShortcutFacts {
   std::string program;
   std::string_view action;

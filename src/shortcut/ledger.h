@@ -23,6 +23,13 @@ namespace pinwright {
 // The ledger's file name inside the folder it describes.
 inline constexpr std::string_view kLedgerFileName = ".pinwright.json";
 
+// Whether `name` is, or could be, the name of one of this tool's own files
+// in a shortcut folder: the ledger and everything beside it (its lock,
+// journal, temporary and set-aside files) and a shortcut's temporary file
+// all begin with ".pinwright", compared without ASCII case as Windows
+// compares names. No folder or shortcut the tool makes has such a name.
+bool is_own_file_name(std::string_view name);
+
 // The version of the ledger's layout that this program writes and reads.
 inline constexpr std::uint64_t kLedgerSchema = 1;
 

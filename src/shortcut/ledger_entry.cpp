@@ -103,6 +103,11 @@ Result<void> check_source(const ConfigSource& source) {
 
 }  // namespace
 
+bool is_own_file_name(std::string_view name) {
+  constexpr std::string_view kOwnPrefix = ".pinwright";
+  return name.size() >= kOwnPrefix.size() && ascii_iequals(name.substr(0, kOwnPrefix.size()), kOwnPrefix);
+}
+
 Result<void> check_plain_relative_path(std::string_view path) {
   if (std::optional<std::string> fault = relative_path_fault(path)) return make_error(*fault);
   return {};

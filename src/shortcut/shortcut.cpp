@@ -106,24 +106,39 @@ ActionNames names_of(ShortcutAction action) {
       return {"unchanged", "plan.unchanged"};
     case ShortcutAction::TakenOver:
       return {"taken_over", "plan.take_over"};
+    case ShortcutAction::UsersOwn:
+      return {"users_own", "plan.unchanged"};
   }
   return {"created", "plan.create"};
 }
 
 // What is at the .lnk path `path`, in the shortcut folder `root`, for a
-// shortcut to `executable`.
-Occupant occupant_of(ShortcutBook& book, const Ledger* ledger, const fs::path& root, const fs::path& path,
-                     const std::string& executable) {
+// shortcut to `executable`, and what the ledger of `root` says of it.
+PlainNameFacts facts_at(ShortcutBook& book, const Ledger* ledger, const fs::path& root, const fs::path& path,
+                        const std::string& executable) {
   const ShortcutFiles::Stored& stored = book.files.stored_at(ledger, root, path);
+  PlainNameFacts facts;
   switch (stored.kind) {
     case ShortcutFiles::Stored::Kind::Missing:
-      return Occupant::None;
+      return facts;
     case ShortcutFiles::Stored::Kind::Unreadable:
-      return Occupant::Unreadable;
+      facts.occupant = Occupant::Unreadable;
+      break;
     case ShortcutFiles::Stored::Kind::Shortcut:
+      facts.occupant = names_program(stored.target, executable) ? Occupant::SameProgram : Occupant::OtherProgram;
       break;
   }
-  return names_program(stored.target, executable) ? Occupant::SameProgram : Occupant::OtherProgram;
+  const LedgerEntry* entry = ledger != nullptr ? ledger->find(ledger_relative_path(root, path)) : nullptr;
+  if (entry == nullptr) return facts;
+  facts.listed = true;
+  // Judged by the fields this tool wrote, not by the bytes alone: the shell
+  // may rewrite its own data in a link that nobody edited.
+  facts.as_made =
+      stored.vouched || (stored.kind == ShortcutFiles::Stored::Kind::Shortcut &&
+                         names_program(stored.target, entry->target) && stored.fields_hash == entry->fields_hash);
+  facts.recorded_target_exists =
+      facts.occupant == Occupant::OtherProgram && followed_kind(to_path(entry->target)) != FollowedKind::Missing;
+  return facts;
 }
 
 // The folder the shortcut goes into: the entry's own destination, else the
@@ -177,7 +192,15 @@ Result<Destination> destination_folder(const ShortcutRequest& request) {
     // a relative "..\app.exe" must not make ".." a part of the destination.
     std::error_code error;
     const fs::path home = fs::absolute(to_path(request.executable), error).lexically_normal().parent_path();
-    if (!error && home.has_filename()) folder /= home.filename();
+    if (!error && home.has_filename()) {
+      // A folder named like the ledger or its companions would take their
+      // place: the shortcut goes into the shortcut folder itself.
+      if (is_own_file_name(path_text(home.filename()))) {
+        report(Level::Warning, "shortcut.own_name_folder", {{"path", path_text(home)}});
+      } else {
+        folder /= home.filename();
+      }
+    }
   }
   Destination chosen{root, folder, {}, false};
   find_missing_folders(chosen);
@@ -262,19 +285,6 @@ Result<void> check_stored_target(const ShortcutSpec& spec, const std::string& ex
               {{"path", spec.shortcut_path}, {"target", stored ? *stored : std::string()}, {"program", executable}});
 }
 
-// What the ledger of `root` says of the shortcut file `file`, which another
-// program's shortcut occupies.
-PlainNameFacts facts_of_other_shortcut(const Ledger* ledger, const fs::path& root, const fs::path& file) {
-  PlainNameFacts facts{Occupant::OtherProgram};
-  const LedgerEntry* entry = ledger != nullptr ? ledger->find(ledger_relative_path(root, file)) : nullptr;
-  if (entry == nullptr) return facts;
-  facts.listed = true;
-  const Result<FileFingerprint> now = fingerprint_file(file);
-  facts.as_made = now && *now == entry->fingerprint;
-  facts.recorded_target_exists = followed_kind(to_path(entry->target)) != FollowedKind::Missing;
-  return facts;
-}
-
 // The ledger entry of the shortcut at `spec.shortcut_path`, but for the
 // fingerprint of its file.
 LedgerEntry ledger_entry_for(const Ledger& ledger, const Destination& destination, const ShortcutRequest& request,
@@ -333,37 +343,64 @@ Result<std::optional<std::uint64_t>> journal_intent(ShortcutBook& book, const Le
   return std::optional<std::uint64_t>(*id);
 }
 
-// The file a shortcut is written to, and whether a shortcut of this program
-// is there already.
+// The file a shortcut is written to, and whether this tool's own shortcut
+// of this program is there already.
 struct ShortcutFile {
   CreatedShortcut created;
   bool ours = false;
 };
 
+// What the name step decides for the file at `path`. A file the ledger
+// lists that is no longer as this tool made it is the user's from now on:
+// its entry goes, with the Warning pruning gives.
+PlainNameDecision look_at(ShortcutBook& book, const Ledger* ledger, const Destination& destination,
+                          const fs::path& path, const std::string& executable, bool& ours) {
+  const PlainNameFacts facts = facts_at(book, ledger, destination.root, path, executable);
+  if (becomes_users(facts)) {
+    report(Level::Warning, "prune.changed", {{"path", path_text(path)}});
+    book.ledgers.forget(destination.root, ledger_relative_path(destination.root, path));
+  }
+  ours = facts.occupant != Occupant::None;
+  return decide_plain_name(facts);
+}
+
 // The file the shortcut named `name` is written to: the plain name unless
-// another program's shortcut has it, else the first of " (2)" to " (999)"
-// that is free or already this program's. When all of them are taken, the
-// plain name is overwritten after all.
-ShortcutFile free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const Destination& destination,
-                                const std::string& name, const std::string& executable) {
+// another program's shortcut or a file of the user's has it, else the first
+// of " (2)" to " (999)" that is free or already this program's. A shortcut
+// of the user's that already starts the program serves it, and nothing is
+// written. Fails when every name is taken: no file is ever written over
+// that this tool did not make.
+Result<ShortcutFile> free_shortcut_file(ShortcutBook& book, const Ledger* ledger, const Destination& destination,
+                                        const std::string& name, const std::string& executable) {
   const fs::path& folder = destination.folder;
   const fs::path plain = folder / to_path(name + ".lnk");
-  const Occupant occupant = occupant_of(book, ledger, destination.root, plain, executable);
-  const PlainNameDecision decision =
-      decide_plain_name(occupant == Occupant::OtherProgram ? facts_of_other_shortcut(ledger, destination.root, plain)
-                                                           : PlainNameFacts{occupant});
-  if (decision == PlainNameDecision::TakeOver) return {{name, path_text(plain), ShortcutAction::TakenOver}, false};
-  if (decision == PlainNameDecision::Number) {
-    for (int number = 2; number <= kLastNumber; ++number) {
-      std::string numbered = name + " (" + std::to_string(number) + ")";
-      const fs::path candidate = folder / to_path(numbered + ".lnk");
-      if (const Occupant found = occupant_of(book, ledger, destination.root, candidate, executable);
-          found == Occupant::None || found == Occupant::SameProgram) {
-        return {{std::move(numbered), path_text(candidate)}, found == Occupant::SameProgram};
-      }
+  bool ours = false;
+  switch (look_at(book, ledger, destination, plain, executable, ours)) {
+    case PlainNameDecision::Write:
+      return ShortcutFile{{name, path_text(plain), ShortcutAction::Created}, ours};
+    case PlainNameDecision::Serve:
+      return ShortcutFile{{name, path_text(plain), ShortcutAction::UsersOwn}, false};
+    case PlainNameDecision::TakeOver:
+      return ShortcutFile{{name, path_text(plain), ShortcutAction::TakenOver}, false};
+    case PlainNameDecision::Number:
+      break;
+  }
+  for (int number = 2; number <= kLastNumber; ++number) {
+    std::string numbered = name + " (" + std::to_string(number) + ")";
+    const fs::path candidate = folder / to_path(numbered + ".lnk");
+    // A numbered name is never taken over: the plain name is the one a
+    // moved tree's shortcut had.
+    switch (look_at(book, ledger, destination, candidate, executable, ours)) {
+      case PlainNameDecision::Write:
+        return ShortcutFile{{std::move(numbered), path_text(candidate), ShortcutAction::Numbered}, ours};
+      case PlainNameDecision::Serve:
+        return ShortcutFile{{std::move(numbered), path_text(candidate), ShortcutAction::UsersOwn}, false};
+      case PlainNameDecision::TakeOver:
+      case PlainNameDecision::Number:
+        break;
     }
   }
-  return {{name, path_text(plain)}, occupant == Occupant::SameProgram};
+  return warn("shortcut.no_free_name", {{"name", name}, {"path", executable}});
 }
 
 // Whether the file at `wanted.shortcut_path` already says all that `wanted`
@@ -444,15 +481,21 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
     find_missing_folders(*destination);
   }
 
-  ShortcutFile file = free_shortcut_file(book, ledger, *destination, *name, request.executable);
-  CreatedShortcut created = std::move(file.created);
+  Result<ShortcutFile> file = free_shortcut_file(book, ledger, *destination, *name, request.executable);
+  if (!file) return file.error();
+  CreatedShortcut created = std::move(file->created);
   spec.shortcut_path = created.path;
-  if (file.ours) {
+  if (file->ours) {
     created.action = already_written(book, ledger, destination->root, spec, request.executable)
                          ? ShortcutAction::Unchanged
                          : ShortcutAction::Updated;
-  } else if (created.action != ShortcutAction::TakenOver && created.name != *name) {
-    created.action = ShortcutAction::Numbered;
+  }
+  if (created.action == ShortcutAction::UsersOwn) {
+    // Not this tool's to write over, nor to record: it stays the user's.
+    if (debug_enabled()) {
+      report_debug("shortcut.users_own", {{"shortcut", created.path}, {"path", request.executable}});
+    }
+    return created;
   }
   if (request.dry_run) {
     // What the run would have written counts for the programs after it.

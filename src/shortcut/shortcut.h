@@ -19,6 +19,7 @@ enum class ShortcutAction {
   Updated,    // this program's own shortcut, written again with new fields
   Unchanged,  // this program's own shortcut already said it all
   TakenOver,  // this tool's shortcut of a program that moved away, written anew
+  UsersOwn,   // a shortcut of the user's already starts the program: nothing written
 };
 
 struct CreatedShortcut {

@@ -1,5 +1,7 @@
 #include "shortcut/sweep.h"
 
+#include <set>
+#include <variant>
 #include <vector>
 
 #include "platform/directory_walk.h"
@@ -8,13 +10,38 @@
 #include "shortcut/decisions.h"
 #include "shortcut/inside_folder.h"
 #include "shortcut/ledger_file.h"
+#include "shortcut/program_target.h"
+#include "shortcut/shell_link.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
 
+namespace {
+
+// The program an entry was made for, where the run would have met it: in
+// its tree, or as its configuration entry names it.
+std::filesystem::path program_of(const LedgerEntry& entry) {
+  if (const auto* source = std::get_if<TreeSource>(&entry.source)) {
+    return to_path(source->tree_absolute) / to_path(source->program);
+  }
+  return to_path(entry.target);
+}
+
+// Whether the shortcut `file` still holds what this tool wrote into it for
+// `entry`: the same bytes, or, when the shell has rewritten data of its own
+// in it (link tracking, its property store), the same target and the same
+// fields as the entry records.
+bool is_as_made(const std::filesystem::path& file, const LedgerEntry& entry) {
+  if (const Result<FileFingerprint> now = fingerprint_file(file); now && *now == entry.fingerprint) return true;
+  const Result<ShortcutSpec> read = read_shortcut_file(path_text(file));
+  return read && names_program(read->target, entry.target) && shortcut_fields_hash(*read) == entry.fields_hash;
+}
+
+}  // namespace
+
 int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
-          const std::function<bool(const LedgerEntry&)>& belongs_to_run,
-          const std::function<bool(const LedgerEntry&)>& unknown) {
+          const std::function<bool(const LedgerEntry&)>& belongs_to_run) {
   if (std::error_code error; !std::filesystem::is_directory(folder, error)) return 0;
   const Result<Ledger*> found = book.ledgers.ledger_of(folder);
   if (!found) {
@@ -35,15 +62,20 @@ int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mod
     if (everything_of_run && !facts.belongs_to_run) continue;
     facts.settled = book.ledgers.is_settled(folder, entry.shortcut);
     facts.file_exists = followed_kind(file) != FollowedKind::Missing;
-    const Result<FileFingerprint> now =
-        facts.file_exists ? fingerprint_file(file) : Result<FileFingerprint>(make_error(""));
-    facts.as_made = now && *now == entry.fingerprint;
+    facts.as_made = facts.file_exists && is_as_made(file, entry);
     facts.target_exists =
         !(everything_of_run && facts.belongs_to_run) && followed_kind(target) != FollowedKind::Missing;
     facts.target_volume_present = target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
-    facts.unknown = unknown(entry);
+    const std::string* unsettled = book.unsettled.reason_for(program_of(entry));
+    // A folder the walk could not read has been said already.
+    facts.unknown = unsettled != nullptr && unsettled->empty();
+    facts.unsettled = unsettled != nullptr && !unsettled->empty();
     switch (decide_prune(facts)) {
       case PruneDecision::Keep:
+        break;
+      case PruneDecision::KeepUnsettled:
+        report(Level::Warning, "prune.kept_unsettled", {{"path", path_text(file)}, {"reason", *unsettled}});
+        ++failures;
         break;
       case PruneDecision::Forget:
         gone.push_back(entry);
@@ -93,6 +125,19 @@ int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mod
     if (std::filesystem::remove(made, error)) {
       report(Level::Info, "prune.folder_deleted", {{"path", path_text(made)}});
     }
+  }
+  return failures;
+}
+
+int sweep_folders(ShortcutBook& book, const std::vector<std::filesystem::path>& folders, SweepMode mode,
+                  const std::function<bool(const LedgerEntry&)>& belongs_to_run) {
+  int failures = 0;
+  std::set<PathIdentity> swept;
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    if (!swept.insert(PathIdentity(error ? folder : absolute)).second) continue;
+    failures += sweep(book, folder, mode, belongs_to_run);
   }
   return failures;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "shortcut/ledger.h"
 #include "shortcut/shortcut_book.h"
@@ -23,13 +24,19 @@ enum class SweepMode {
 // Deletes the shortcuts of `folder`'s ledger that `decide_prune` says must
 // go (see decisions.h), with one line each, and the folders made for them
 // that are now empty. `belongs_to_run` tells the entries of this run's tree
-// or configuration file; `unknown` the programs that lay in a folder the
-// run could not read. A file that does not lie inside `folder` on the disk
-// is left alone, with a Warning. Gives the number of shortcuts that had to
-// go and could not: each is said, and a ledger that cannot be taken counts
-// as one.
+// or configuration file; `book.unsettled` the programs the run could not
+// settle and the folders it could not read, whose shortcuts stay. A file
+// that does not lie inside `folder` on the disk is left alone, with a
+// Warning. Gives the number of shortcuts that had to go and could not, or
+// had to stay because their program could not be settled: each is said,
+// and a ledger that cannot be taken counts as one.
 int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mode,
-          const std::function<bool(const LedgerEntry&)>& belongs_to_run,
-          const std::function<bool(const LedgerEntry&)>& unknown);
+          const std::function<bool(const LedgerEntry&)>& belongs_to_run);
+
+// Sweeps each of `folders` once, however often and in whatever spelling the
+// list names it (the run's shortcut folder is also one whose ledger it
+// read); gives the sum of their failures.
+int sweep_folders(ShortcutBook& book, const std::vector<std::filesystem::path>& folders, SweepMode mode,
+                  const std::function<bool(const LedgerEntry&)>& belongs_to_run);
 
 }  // namespace pinwright

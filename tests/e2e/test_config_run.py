@@ -169,11 +169,12 @@ name = "Tool"
     assert second.stdout == line("success", f"[Create Shortcut] Tool (2) => {winpath(other)}")
     assert read_lnk(tree.root / "menu" / "Tool.lnk").target.lower() == winpath(exe).lower()
     assert read_lnk(tree.root / "menu" / "Tool (2).lnk").target == winpath(other)
-    # A file that is no shortcut is replaced.
+    # A file that is no shortcut is not this tool's either: it stays.
     tree.file("menu/Broken.lnk", "not a shell link")
     third = run_config(pinwright, tree, config.replace("{path}", "b\\other.exe").replace("Tool", "Broken"))
-    assert third.stdout == line("success", f"[Create Shortcut] Broken => {winpath(other)}")
-    assert read_lnk(tree.root / "menu" / "Broken.lnk").target == winpath(other)
+    assert third.stdout == line("success", f"[Create Shortcut] Broken (2) => {winpath(other)}")
+    assert (tree.root / "menu" / "Broken.lnk").read_text() == "not a shell link"
+    assert read_lnk(tree.root / "menu" / "Broken (2).lnk").target == winpath(other)
 
 
 def test_failures_do_not_stop_the_run(pinwright, tree):
@@ -209,7 +210,7 @@ name = "Fine"
     )
     app = winpath(exe)
     assert run.returncode == 3
-    assert run.stderr == "Error: Some items failed: 5 shortcuts, 0 install scripts, 0 program starts\n"
+    assert run.stderr == "Error: Some items failed: 4 shortcuts, 0 install scripts, 0 program starts\n"
     assert run.stdout == (
         line("warning", f"[File not found] {missing}")
         + line("error", f"[Create Shortcut] {missing}")
@@ -220,15 +221,16 @@ name = "Fine"
         # A failure without a warning of its own says why before its line.
         + line("warning", f"[Shortcut not written] {tree.win('blocker/menu')}: Not a directory")
         + line("error", f"[Create Shortcut] {app}")
-        + line(
-            "warning",
-            f"[Shortcut not written] {tree.win('menu/Taken.lnk')}: cannot replace the shortcut file: "
-            "Access denied. (os error 5)",
-        )
-        + line("error", f"[Create Shortcut] {app}")
+        # What is in the way is not this tool's: the shortcut is numbered.
+        + line("success", f"[Create Shortcut] Taken (2) => {app}")
         + line("success", f"[Create Shortcut] Fine => {app}")
     )
-    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == [".pinwright.json", "Fine.lnk", "Taken.lnk"]
+    assert sorted(p.name for p in (tree.root / "menu").iterdir()) == [
+        ".pinwright.json",
+        "Fine.lnk",
+        "Taken (2).lnk",
+        "Taken.lnk",
+    ]
     assert (tree.root / "menu" / "Taken.lnk").is_dir()
 
 
@@ -406,7 +408,7 @@ def test_very_long_names_get_a_clear_line(pinwright, tree):
     )
 
 
-def test_another_programs_shortcut_is_replaced_only_when_all_numbers_are_taken(pinwright, tree):
+def test_another_programs_shortcut_is_never_replaced_even_when_all_numbers_are_taken(pinwright, tree):
     exe = tree.exe("a/app.exe")
     other = tree.exe("b/other.exe")
     config = '[[shortcut]]\nexec = "%CurDir%\\{path}"\ndest = "%CurDir%\\menu"\nname = "Tool"\n'
@@ -415,8 +417,11 @@ def test_another_programs_shortcut_is_replaced_only_when_all_numbers_are_taken(p
     for number in range(2, 1000):
         (tree.root / "menu" / f"Tool ({number}).lnk").write_bytes(taken)
     run = run_config(pinwright, tree, config.replace("{path}", "a\\app.exe"))
-    assert run.stdout == line("success", f"[Create Shortcut] Tool => {winpath(exe)}")
-    assert read_lnk(tree.root / "menu" / "Tool.lnk").target == winpath(exe)
+    assert run.returncode == 3
+    assert run.stdout == line(
+        "warning", f"[No free shortcut name] 'Tool' up to 'Tool (999)' are all taken, for {winpath(exe)}"
+    ) + line("error", f"[Create Shortcut] {winpath(exe)}")
+    assert (tree.root / "menu" / "Tool.lnk").read_bytes() == taken
     assert read_lnk(tree.root / "menu" / "Tool (999).lnk").target == winpath(other)
     # With one number free again, a third program takes it.
     third = tree.exe("c/third.exe")

@@ -827,8 +827,9 @@ def test_a_run_whose_shortcuts_all_fail_does_not_exit_0(pinwright, tree):
     tree.exe("Tool/tool.exe")
     tree.file("Tool/tool.ini")
     menu = tree.folder("menu")
-    tree.folder("menu/tool.lnk")  # a folder where the shortcut file should be
-    run = pinwright(tree.win("Tool"), winpath(menu), "--use-filename")
+    # A name no file can have.
+    config = tree.file("pinwright.toml", '[[shortcut]]\nexec = "%CurDir%\\Tool\\tool.exe"\nname = "Tool: Pro"\n')
+    run = pinwright(tree.win("Tool"), winpath(menu), "--config", winpath(config))
     assert run.stdout.endswith(line("error", f"[Create Shortcut] {tree.win('Tool/tool.exe')}"))
     assert (run.returncode, run.stderr) == (3, failed_items(shortcuts=1))
 
@@ -1003,7 +1004,7 @@ def test_prune_deletes_only_what_this_tool_made_and_is_gone(pinwright, tree):
 
 @pytest.mark.parametrize("run_flags", [["-f", "-d", "--prune"], ["--remove"]])
 def test_prune_never_deletes_through_a_linked_sub_folder(pinwright, tree, run_flags):
-    for name in ("victim", "gone"):
+    for name in ("victim", "gone", "kept"):
         tree.exe(f"Green/{name}/{name}.exe")
         tree.file(f"Green/{name}/{name}.ini")
     menu = tree.folder("menu")
@@ -1022,7 +1023,9 @@ def test_prune_never_deletes_through_a_linked_sub_folder(pinwright, tree, run_fl
     assert (run.returncode, run.stderr) == (0, "")
     out = lines(run.stdout)
     outside = winpath(menu) + "\\victim\\victim.lnk"
-    assert line("warning", f"[Not inside the shortcut folder on disk, left alone] {outside}") in out
+    # Said once: the shortcut folder is swept once, though the run also read
+    # its record.
+    assert out.count(line("warning", f"[Not inside the shortcut folder on disk, left alone] {outside}")) == 1
     assert line("info", f"[Pruned] {winpath(menu / 'gone' / 'gone.lnk')}") in out
     assert not any(outside in l for l in out if "[Pruned" in l)
     assert (tree.root / "outside" / "victim.lnk").read_bytes() == before

@@ -100,8 +100,8 @@ void check_path(const Json& entry, const std::filesystem::path& path) {
 
 void report(Events& events, JsonReporter& json, Expected& expected) {
   static constexpr std::string_view kModes[] = {"discovery", "configuration", "remove"};
-  static constexpr std::string_view kActions[] = {"created",   "numbered",   "updated",
-                                                  "unchanged", "taken_over", "failed"};
+  static constexpr std::string_view kActions[] = {"created",    "numbered",  "updated", "unchanged",
+                                                  "taken_over", "users_own", "failed"};
   // Placeholder and score component names are the program's own words.
   static constexpr std::string_view kNames[] = {"name", "path", "error", "gui", "icon"};
   const auto name = [&] { return std::string(kNames[events.byte() % std::size(kNames)]); };

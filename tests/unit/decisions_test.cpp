@@ -6,7 +6,7 @@
 namespace pinwright {
 namespace {
 
-TEST(DecidePlainName, OnlyAShortcutLeftBehindByAMovedTreeIsTakenOver) {
+TEST(DecidePlainName, OnlyThisToolsOwnShortcutAsMadeIsWrittenOver) {
   // Another program's shortcut that this tool made, still as made, whose
   // program is gone: its tree moved.
   const PlainNameFacts moved{Occupant::OtherProgram, true, true, false};
@@ -28,15 +28,23 @@ TEST(DecidePlainName, OnlyAShortcutLeftBehindByAMovedTreeIsTakenOver) {
       {"changed since it was made", with([](PlainNameFacts& f) { f.as_made = false; }), PlainNameDecision::Number},
       {"no file", {Occupant::None}, PlainNameDecision::Write},
       {"this program's own", {Occupant::SameProgram, true, true, true}, PlainNameDecision::Write},
-      {"not a readable shortcut", {Occupant::Unreadable}, PlainNameDecision::Write},
+      {"the user's own, to this program", {Occupant::SameProgram}, PlainNameDecision::Serve},
+      {"this tool's, edited by the user", {Occupant::SameProgram, true, false, true}, PlainNameDecision::Serve},
+      {"not a readable shortcut, not listed", {Occupant::Unreadable}, PlainNameDecision::Number},
+      {"not a readable shortcut, changed", {Occupant::Unreadable, true, false, true}, PlainNameDecision::Number},
   };
   for (const Case& c : cases) EXPECT_EQ(decide_plain_name(c.facts), c.decision) << c.what;
+  // A listed file no longer as made leaves the ledger, whatever it points to.
+  EXPECT_TRUE(becomes_users({Occupant::SameProgram, true, false, true}));
+  EXPECT_TRUE(becomes_users({Occupant::OtherProgram, true, false, false}));
+  EXPECT_FALSE(becomes_users({Occupant::SameProgram, true, true, true}));
+  EXPECT_FALSE(becomes_users({Occupant::SameProgram}));
 }
 
-TEST(DecidePrune, OnlyWhatIsProvablyOursAndAsMadeGoes) {
+TEST(DecidePrune, OnlyWhatIsProvablyOursAsMadeAndProvablyGoneGoes) {
   // The shortcut of a program of this run's tree that the run did not
   // settle on, still as it was made, on a drive that is there.
-  const PruneFacts gone{true, false, true, true, false, true, false};
+  const PruneFacts gone{true, false, true, true, false, true, false, false};
   struct Case {
     const char* what;
     PruneFacts facts;
@@ -56,6 +64,16 @@ TEST(DecidePrune, OnlyWhatIsProvablyOursAndAsMadeGoes) {
       {"changed by the user", with([](PruneFacts& f) { f.as_made = false; }), PruneDecision::Untrack},
       {"drive unplugged", with([](PruneFacts& f) { f.target_volume_present = false; }), PruneDecision::Keep},
       {"in a folder the run could not read", with([](PruneFacts& f) { f.unknown = true; }), PruneDecision::Keep},
+      {"program there, the run could not settle it", with([](PruneFacts& f) {
+         f.target_exists = true;
+         f.unsettled = true;
+       }),
+       PruneDecision::KeepUnsettled},
+      {"program there, not settled, changed", with([](PruneFacts& f) {
+         f.unsettled = true;
+         f.as_made = false;
+       }),
+       PruneDecision::KeepUnsettled},
       {"another tree's, program gone", with([](PruneFacts& f) { f.belongs_to_run = false; }), PruneDecision::Delete},
       {"another tree's, program there", with([](PruneFacts& f) {
          f.belongs_to_run = false;
