@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,9 @@ class LedgerSet {
   // Whether the run settled on the shortcut `shortcut` of `folder`'s ledger.
   bool is_settled(const std::filesystem::path& folder, std::string_view shortcut) const;
 
-  // Drops the entry for `shortcut` from `folder`'s ledger.
-  void forget(const std::filesystem::path& folder, std::string_view shortcut);
+  // Drops the entries for the shortcuts of `entries` from `folder`'s ledger,
+  // all in one step.
+  void forget(const std::filesystem::path& folder, std::span<const LedgerEntry> entries);
 
   // Records in `folder`'s journal, on the disk before this returns, that
   // the run is about to write `intent` (its number is set here). Gives the

@@ -78,7 +78,7 @@ int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mod
     }
   }
   if (dry_run) return failures;
-  for (const LedgerEntry& entry : gone) book.ledgers.forget(folder, entry.shortcut);
+  book.ledgers.forget(folder, gone);
   // Folders this tool made that are empty now; they go when no other entry
   // still lies in them.
   for (const LedgerEntry& entry : gone) {
