@@ -34,14 +34,20 @@ int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mod
     facts.belongs_to_run = belongs_to_run(entry);
     if (everything_of_run && !facts.belongs_to_run) continue;
     facts.settled = book.ledgers.is_settled(folder, entry.shortcut);
-    facts.file_exists = followed_kind(file) != FollowedKind::Missing;
-    const Result<FileFingerprint> now =
-        facts.file_exists ? fingerprint_file(file) : Result<FileFingerprint>(make_error(""));
-    facts.as_made = now && *now == entry.fingerprint;
-    facts.target_exists =
-        !(everything_of_run && facts.belongs_to_run) && followed_kind(target) != FollowedKind::Missing;
-    facts.target_volume_present = target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
-    facts.unknown = unknown(entry);
+    // Each question to the disk costs a call or a read per entry, and
+    // decide_prune reads nothing more of a shortcut the run settled on or
+    // whose file is gone: such entries, thousands in a large prune, are not
+    // asked it.
+    facts.file_exists = !facts.settled && followed_kind(file) != FollowedKind::Missing;
+    if (facts.file_exists) {
+      const Result<FileFingerprint> now = fingerprint_file(file);
+      facts.as_made = now && *now == entry.fingerprint;
+      facts.target_exists =
+          !(everything_of_run && facts.belongs_to_run) && followed_kind(target) != FollowedKind::Missing;
+      facts.target_volume_present =
+          target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
+      facts.unknown = unknown(entry);
+    }
     switch (decide_prune(facts)) {
       case PruneDecision::Keep:
         break;
