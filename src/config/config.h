@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/path_variables.h"
 #include "utils/result.h"
 
 namespace pinwright {
@@ -155,5 +156,13 @@ ConfigDecoding decode_config(std::string_view text, const PathExpander& expand);
 // Reads and decodes the configuration file at `path` (UTF-8), expanding its
 // path variables with `path` as the context of CurDir, CurFile and CurDrv.
 ConfigDecoding load_config(const std::string& path);
+
+// Makes the variable table for the strings of one file, given the file's
+// path: `build_variable_table` (config/path_variables.h).
+using VariableTableBuilder = std::function<VariableTable(const std::optional<std::string>& context)>;
+
+// As `load_config` above, with the one table of the file made by
+// `build_table`, which is called once.
+ConfigDecoding load_config(const std::string& path, const VariableTableBuilder& build_table);
 
 }  // namespace pinwright

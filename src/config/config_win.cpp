@@ -43,13 +43,15 @@ Result<std::string> read_whole_file(const std::string& path) {
 
 }  // namespace
 
-ConfigDecoding load_config(const std::string& path) {
+ConfigDecoding load_config(const std::string& path) { return load_config(path, build_variable_table); }
+
+ConfigDecoding load_config(const std::string& path, const VariableTableBuilder& build_table) {
   Result<std::string> bytes = read_whole_file(path);
   if (!bytes) return {bytes.error(), false};
 
   // One variable table for every string of the file: building it asks the
   // shell for each known folder.
-  const PathVariables variables(build_variable_table(path));
+  const PathVariables variables(build_table(path));
   return decode_config(*bytes, [&](std::string_view text) { return variables.expand(text); });
 }
 

@@ -56,12 +56,10 @@ constexpr std::array<Field<FileFingerprint, std::uint64_t>, 2> kFingerprintNumbe
 }};
 constexpr Field<FileFingerprint, std::uint64_t> kFingerprintHashField{"hash", &FileFingerprint::hash};
 
-// Two shortcut paths of one ledger name the same file when Windows says so.
-int compare_shortcut_paths(std::string_view a, std::string_view b) { return compare_path_texts(a, b); }
-
-bool shortcut_before(const LedgerEntry& a, const LedgerEntry& b) {
-  return compare_shortcut_paths(a.shortcut, b.shortcut) < 0;
-}
+// The key a ledger holds a shortcut path by: two paths of one ledger name
+// the same file when Windows says so, and then they have one key. Keys
+// order as `compare_path_texts` orders the paths.
+std::u16string shortcut_key(std::string_view shortcut) { return PathIdentity::of_utf16(utf8_to_utf16(shortcut)).key(); }
 
 std::string hash_text(std::uint64_t hash) {
   constexpr std::string_view kDigits = "0123456789abcdef";
@@ -309,21 +307,14 @@ Result<Json> read_json(std::string_view text) {
 }  // namespace
 
 const LedgerEntry* Ledger::find(std::string_view shortcut) const {
-  const auto found = std::lower_bound(
-      entries_.begin(), entries_.end(), shortcut,
-      [](const LedgerEntry& entry, auto key) { return compare_shortcut_paths(entry.shortcut, key) < 0; });
-  if (found == entries_.end() || compare_shortcut_paths(found->shortcut, shortcut) != 0) return nullptr;
-  return &*found;
+  const auto found = entries_.find(shortcut_key(shortcut));
+  return found == entries_.end() ? nullptr : &found->second;
 }
 
 Result<void> Ledger::insert_or_replace(LedgerEntry entry) {
   if (auto checked = check_ledger_entry(entry); !checked) return checked;
-  const auto place = std::lower_bound(entries_.begin(), entries_.end(), entry, shortcut_before);
-  if (place != entries_.end() && compare_shortcut_paths(place->shortcut, entry.shortcut) == 0) {
-    *place = std::move(entry);
-  } else {
-    entries_.insert(place, std::move(entry));
-  }
+  std::u16string key = shortcut_key(entry.shortcut);
+  entries_.insert_or_assign(std::move(key), std::move(entry));
   return {};
 }
 
@@ -345,11 +336,12 @@ bool RunScope::owns(const LedgerEntry& entry) const {
   return kind_ == Kind::Config && PathIdentity(to_path(config.config)) == path_;
 }
 
-bool Ledger::erase(std::string_view shortcut) {
-  const LedgerEntry* found = find(shortcut);
-  if (found == nullptr) return false;
-  entries_.erase(entries_.begin() + (found - entries_.data()));
-  return true;
+bool Ledger::erase(std::string_view shortcut) { return entries_.erase(shortcut_key(shortcut)) != 0; }
+
+std::size_t Ledger::erase_all(std::span<const std::string_view> shortcuts) {
+  std::size_t removed = 0;
+  for (const std::string_view shortcut : shortcuts) removed += entries_.erase(shortcut_key(shortcut));
+  return removed;
 }
 
 Result<Ledger> parse_ledger(std::string_view text) {
@@ -375,9 +367,10 @@ Result<Ledger> parse_ledger(std::string_view text) {
   if (!shortcuts->is_array()) return reader.error("\"shortcuts\" must be an array");
   if (auto rest = reader.no_other_fields(); !rest) return rest.error();
 
-  // Sorted in one step rather than inserted one by one, so that a long
-  // file costs no more than sorting it.
+  // Sorted in one step by keys made once, so that the file's first pair of
+  // entries for one shortcut (in the ledger's order) is the one named.
   struct Numbered {
+    std::u16string key;
     LedgerEntry entry;
     std::size_t index;
   };
@@ -386,20 +379,21 @@ Result<Ledger> parse_ledger(std::string_view text) {
   for (std::size_t i = 0; i < shortcuts->size(); ++i) {
     Result<LedgerEntry> entry = read_entry((*shortcuts)[i], "shortcuts[" + std::to_string(i) + "]");
     if (!entry) return entry.error();
-    numbered.push_back({std::move(*entry), i});
+    std::u16string key = shortcut_key(entry->shortcut);
+    numbered.push_back({std::move(key), std::move(*entry), i});
   }
   std::stable_sort(numbered.begin(), numbered.end(),
-                   [](const Numbered& a, const Numbered& b) { return shortcut_before(a.entry, b.entry); });
-  Ledger ledger;
-  ledger.entries_.reserve(numbered.size());
-  for (std::size_t i = 0; i < numbered.size(); ++i) {
-    // The entry before this one has already moved into the ledger.
-    if (i > 0 && compare_shortcut_paths(ledger.entries_.back().shortcut, numbered[i].entry.shortcut) == 0) {
+                   [](const Numbered& a, const Numbered& b) { return a.key < b.key; });
+  for (std::size_t i = 1; i < numbered.size(); ++i) {
+    if (numbered[i].key == numbered[i - 1].key) {
       return make_error("shortcuts[" + std::to_string(numbered[i].index) + "] (" + numbered[i].entry.shortcut +
                         ") lists the same shortcut as shortcuts[" + std::to_string(numbered[i - 1].index) + "] (" +
-                        ledger.entries_.back().shortcut + ")");
+                        numbered[i - 1].entry.shortcut + ")");
     }
-    ledger.entries_.push_back(std::move(numbered[i].entry));
+  }
+  Ledger ledger;
+  for (Numbered& item : numbered) {
+    ledger.entries_.emplace_hint(ledger.entries_.end(), std::move(item.key), std::move(item.entry));
   }
   return ledger;
 }

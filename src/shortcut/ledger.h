@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "utils/path_identity.h"
 #include "utils/result.h"
@@ -92,15 +93,46 @@ Result<void> check_ledger_entry(const LedgerEntry& entry);
 // (utils/path_identity.h): "Tool.lnk" and "TOOL.LNK", "É.lnk" and "é.lnk"
 // are one file.
 class Ledger {
+  // By the path identity key of the shortcut path (utils/path_identity.h),
+  // whose order is that of `compare_path_texts`: a lookup, an insertion and
+  // a removal each cost the logarithm of the ledger's size.
+  using ByKey = std::map<std::u16string, LedgerEntry>;
+
  public:
+  // The entries of a ledger, for a range-based for loop.
+  class Entries {
+   public:
+    class Iterator {
+     public:
+      explicit Iterator(ByKey::const_iterator at) : at_(at) {}
+      const LedgerEntry& operator*() const { return at_->second; }
+      Iterator& operator++() {
+        ++at_;
+        return *this;
+      }
+      friend bool operator==(const Iterator&, const Iterator&) = default;
+
+     private:
+      ByKey::const_iterator at_;
+    };
+
+    explicit Entries(const ByKey& entries) : entries_(entries) {}
+    Iterator begin() const { return Iterator(entries_.begin()); }
+    Iterator end() const { return Iterator(entries_.end()); }
+
+   private:
+    const ByKey& entries_;
+  };
+
   // The entries, ordered by shortcut path as `compare_path_texts` orders
   // them (names of ASCII letters as their lower-case text), so that the
   // same entries always come in the same order.
-  const std::vector<LedgerEntry>& entries() const { return entries_; }
+  Entries entries() const { return Entries(entries_); }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
 
-  // The entry for `shortcut` (a path relative to the folder), or null.
+  // The entry for `shortcut` (a path relative to the folder), or null. It
+  // stays where it is until it is replaced or removed.
   const LedgerEntry* find(std::string_view shortcut) const;
 
   // Adds `entry`, replacing the entry for the same shortcut path. Fails,
@@ -110,12 +142,18 @@ class Ledger {
   // Removes the entry for `shortcut`; false when there was none.
   bool erase(std::string_view shortcut);
 
+  // Removes the entries for all of `shortcuts`, each in any spelling that
+  // names the same file; one that has no entry is passed over. Gives the
+  // number of entries removed. A prune forgets thousands at once: each costs
+  // a lookup, not a pass over the ledger.
+  std::size_t erase_all(std::span<const std::string_view> shortcuts);
+
   friend bool operator==(const Ledger&, const Ledger&) = default;
 
  private:
   friend Result<Ledger> parse_ledger(std::string_view text);
 
-  std::vector<LedgerEntry> entries_;
+  ByKey entries_;
 };
 
 // The shortcuts a run answers for: those made from one tree, or from one

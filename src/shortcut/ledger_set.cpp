@@ -93,6 +93,15 @@ bool LedgerSet::is_settled(const std::filesystem::path& folder, std::string_view
   return known != folders_.end() && known->second.settled.count(PathIdentity(to_path(shortcut)).key()) != 0;
 }
 
+void LedgerSet::forget(const std::filesystem::path& folder, std::span<const LedgerEntry> entries) {
+  const auto known = folders_.find(PathIdentity(folder).key());
+  if (known == folders_.end() || dry_run_) return;
+  std::vector<std::string_view> shortcuts;
+  shortcuts.reserve(entries.size());
+  for (const LedgerEntry& entry : entries) shortcuts.emplace_back(entry.shortcut);
+  if (known->second.ledger.erase_all(shortcuts) != 0) known->second.changed = true;
+}
+
 void LedgerSet::forget(const std::filesystem::path& folder, std::string_view shortcut) {
   const auto known = folders_.find(PathIdentity(folder).key());
   if (known == folders_.end() || dry_run_) return;

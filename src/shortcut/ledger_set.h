@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,10 @@ class LedgerSet {
   // Whether the run settled on the shortcut `shortcut` of `folder`'s ledger.
   bool is_settled(const std::filesystem::path& folder, std::string_view shortcut) const;
 
-  // Drops the entry for `shortcut` from `folder`'s ledger.
+  // Drops the entries for the shortcuts of `entries` from `folder`'s ledger,
+  // all in one step.
+  void forget(const std::filesystem::path& folder, std::span<const LedgerEntry> entries);
+  // Drops the entry for `shortcut` alone.
   void forget(const std::filesystem::path& folder, std::string_view shortcut);
 
   // Records in `folder`'s journal, on the disk before this returns, that

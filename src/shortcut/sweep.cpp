@@ -61,15 +61,23 @@ int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mod
     facts.belongs_to_run = belongs_to_run(entry);
     if (everything_of_run && !facts.belongs_to_run) continue;
     facts.settled = book.ledgers.is_settled(folder, entry.shortcut);
-    facts.file_exists = followed_kind(file) != FollowedKind::Missing;
-    facts.as_made = facts.file_exists && is_as_made(file, entry);
-    facts.target_exists =
-        !(everything_of_run && facts.belongs_to_run) && followed_kind(target) != FollowedKind::Missing;
-    facts.target_volume_present = target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
-    const std::string* unsettled = book.unsettled.reason_for(program_of(entry));
-    // A folder the walk could not read has been said already.
-    facts.unknown = unsettled != nullptr && unsettled->empty();
-    facts.unsettled = unsettled != nullptr && !unsettled->empty();
+    // Each question to the disk costs a call or a read per entry, and
+    // decide_prune reads nothing more of a shortcut the run settled on or
+    // whose file is gone: such entries, thousands in a large prune, are not
+    // asked it.
+    facts.file_exists = !facts.settled && followed_kind(file) != FollowedKind::Missing;
+    const std::string* unsettled = nullptr;
+    if (facts.file_exists) {
+      facts.as_made = is_as_made(file, entry);
+      facts.target_exists =
+          !(everything_of_run && facts.belongs_to_run) && followed_kind(target) != FollowedKind::Missing;
+      facts.target_volume_present =
+          target.has_root_path() && followed_kind(target.root_path()) != FollowedKind::Missing;
+      unsettled = book.unsettled.reason_for(program_of(entry));
+      // A folder the walk could not read has been said already.
+      facts.unknown = unsettled != nullptr && unsettled->empty();
+      facts.unsettled = unsettled != nullptr && !unsettled->empty();
+    }
     switch (decide_prune(facts)) {
       case PruneDecision::Keep:
         break;
@@ -110,7 +118,7 @@ int sweep(ShortcutBook& book, const std::filesystem::path& folder, SweepMode mod
     }
   }
   if (dry_run) return failures;
-  for (const LedgerEntry& entry : gone) book.ledgers.forget(folder, entry.shortcut);
+  book.ledgers.forget(folder, gone);
   // Folders this tool made that are empty now; they go when no other entry
   // still lies in them.
   for (const LedgerEntry& entry : gone) {

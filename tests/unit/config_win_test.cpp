@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "config/path_variables.h"
 #include "platform/win_text.h"
@@ -50,8 +51,7 @@ TEST_F(LoadConfigTest, FailsForMissingBrokenAndNonUtf8Files) {
 
 // Building the variable table asks the shell for every known folder, which
 // takes milliseconds; a file of many strings must build it once, not once
-// per string. The bound is relative to one table, so that it holds on a
-// slow machine as well as a fast one.
+// per string.
 TEST_F(LoadConfigTest, BuildsTheVariableTableOncePerFile) {
   constexpr std::size_t kEntries = 1000;  // two strings each
   std::string text;
@@ -60,26 +60,18 @@ TEST_F(LoadConfigTest, BuildsTheVariableTableOncePerFile) {
   }
   const std::string path = write("many.toml", text);
 
-  using Clock = std::chrono::steady_clock;
-  Clock::duration one_table = Clock::duration::max();
-  for (int i = 0; i < 5; ++i) {
-    const auto start = Clock::now();
-    const VariableTable table = build_variable_table(path);
-    one_table = std::min(one_table, Clock::now() - start);
-    ASSERT_FALSE(table.empty());
-  }
-  const auto start = Clock::now();
-  const Result<ConfigInfo> config = load_config(path).config;
-  const auto loading = Clock::now() - start;
+  std::vector<std::optional<std::string>> built_for;
+  const Result<ConfigInfo> config = load_config(path, [&](const std::optional<std::string>& context) {
+                                      built_for.push_back(context);
+                                      return build_variable_table(context);
+                                    }).config;
 
   ASSERT_TRUE(config.ok()) << config.error().message;
   ASSERT_EQ(config->shortcut.size(), kEntries);
   EXPECT_EQ(config->shortcut[7].exec, path_text(folder_) + "\\a7.exe");
   EXPECT_EQ(config->shortcut[7].name, drive_of(path));
-  // A table per string would be 2,000 tables; a tenth of that is plenty.
-  using Milliseconds = std::chrono::duration<double, std::milli>;
-  EXPECT_LT(loading, one_table * 200) << "loading took " << Milliseconds(loading).count() << " ms, one table "
-                                      << Milliseconds(one_table).count() << " ms";
+  ASSERT_EQ(built_for.size(), 1u);
+  EXPECT_EQ(built_for[0], path);
 }
 
 }  // namespace

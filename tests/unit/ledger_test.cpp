@@ -422,6 +422,21 @@ TEST(Ledger, EraseRemovesOnlyTheNamedEntry) {
   EXPECT_TRUE(ledger.empty());
 }
 
+TEST(Ledger, EraseAllRemovesEachNamedFileOnceAndKeepsTheOrderOfTheRest) {
+  Ledger ledger = ledger_of({tree_entry("a.lnk"), tree_entry("Editor\\Tool.lnk"), tree_entry("É.lnk"),
+                             tree_entry("m.lnk"), tree_entry("Ω.lnk"), tree_entry("z.lnk")});
+  // Other spellings of the same files, one file named twice, and paths
+  // without an entry.
+  const std::string_view gone[] = {"EDITOR/tool.LNK", "é.lnk", "Z.lnk", "z.lnk ", "missing.lnk", "Editor"};
+  EXPECT_EQ(ledger.erase_all(gone), 3u);
+  EXPECT_EQ(shortcuts_of(ledger), (std::vector<std::string>{"a.lnk", "m.lnk", "Ω.lnk"}));
+  EXPECT_EQ(ledger.find("É.lnk"), nullptr);
+  EXPECT_NE(ledger.find("ω.LNK"), nullptr);
+  EXPECT_EQ(ledger.erase_all(gone), 0u);
+  EXPECT_EQ(ledger.erase_all({}), 0u);
+  EXPECT_EQ(ledger.size(), 3u);
+}
+
 // What the ledger would refuse to read back, it refuses to hold.
 TEST(Ledger, InsertRefusesEntriesThatWouldNotReadBack) {
   const auto with = [](auto change) {

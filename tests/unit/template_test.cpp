@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace pinwright {
 namespace {
@@ -210,23 +212,36 @@ TEST(Template, ValuesStayWithinTheirBound) {
   EXPECT_EQ(render_with_context("{growing | truncate:20100 | upper}", context)->size(), 20000u + 100 * 6);
 }
 
-TEST(Template, LongFilterChainsCostLittle) {
-  // The slowest templates the fuzzer found: values grown by replace, then
-  // passed through a long chain. Bounded values keep this to milliseconds.
-  TemplateContext context = sample_context();
-  std::string text = "{stem";
-  for (int i = 0; i < 20; ++i) text += " | replace:,ab";
-  for (int i = 0; i < 1000; ++i) text += i % 2 == 0 ? " | upper" : " | lower";
-  text += "}";
-  // Processor time where the C library measures it (glibc), so that other
-  // work on a busy machine does not count; elsewhere the time that passed.
-  const std::clock_t started = std::clock();
-  const Result<std::string> rendered = render_with_context(text, context);
-  const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
-  ASSERT_TRUE(rendered.ok());
-  EXPECT_LE(rendered->size(), kMaxValueSize);
-  // Generous, for sanitizer builds; unbounded, this took seconds.
-  EXPECT_LT(seconds, 2.0);
+// The slowest templates the fuzzer found: values grown by replace, then
+// passed through a long chain. Each filter reads and writes a value of at
+// most kMaxValueSize bytes, so a chain costs at most its length times that;
+// unbounded, the value tripled with every replace. bench/template_chain.cpp
+// times the chain.
+TEST(Template, LongFilterChainsKeepTheirValuesBounded) {
+  const TemplateContext context = sample_context();
+  constexpr std::size_t kReplaces = 20;
+  constexpr std::size_t kCaseFilters = 1000;
+  std::vector<std::string> filters(kReplaces, " | replace:,ab");
+  for (std::size_t i = 0; i < kCaseFilters; ++i) filters.emplace_back(i % 2 == 0 ? " | upper" : " | lower");
+  const auto rendered_size = [&](std::size_t count) -> std::size_t {
+    std::string text = "{stem";
+    for (std::size_t i = 0; i < count; ++i) text += filters[i];
+    const Result<std::string> rendered = render_with_context(text + "}", context);
+    EXPECT_TRUE(rendered.ok()) << count << " filters";
+    return rendered ? rendered->size() : 0;
+  };
+  // "ab" before every character and at the end: 4 bytes become 14, 44, ...,
+  // 10,934, and the next replace, which would pass the bound, leaves the
+  // value as it is.
+  std::size_t expected = std::string_view("tool").size();
+  for (std::size_t count = 0; count <= kReplaces; ++count) {
+    EXPECT_EQ(rendered_size(count), expected) << count << " filters";
+    if (3 * expected + 2 <= kMaxValueSize) expected = 3 * expected + 2;
+  }
+  EXPECT_EQ(expected, 10'934u);
+  // Case mapping keeps the size of an ASCII value.
+  EXPECT_EQ(rendered_size(kReplaces + 1), expected);
+  EXPECT_EQ(rendered_size(filters.size()), expected);
 }
 
 }  // namespace
