@@ -89,6 +89,22 @@ std::string journal_written_line(std::uint64_t id, const FileFingerprint& finger
   return line.dump() + "\n";
 }
 
+std::string journal_made_line(std::uint64_t id, std::string_view path, const FileIdentity& identity) {
+  OrderedJson line;
+  line["made"] = id;
+  line["path"] = path;
+  line["volume"] = identity.volume;
+  line["file"] = identity.file;
+  return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+bool journal_proves_made(const std::vector<JournalRecord>& records, std::string_view path, const FileIdentity& now) {
+  return std::any_of(records.begin(), records.end(), [&](const JournalRecord& record) {
+    const auto made = record.made.find(std::string(path));
+    return made != record.made.end() && made->second == now;
+  });
+}
+
 std::vector<JournalRecord> parse_journal(std::string_view text) {
   std::vector<JournalRecord> records;
   std::map<std::uint64_t, std::size_t> by_id;
@@ -108,13 +124,24 @@ std::vector<JournalRecord> parse_journal(std::string_view text) {
           repeated.insert(intent->id);
           continue;
         }
-        records.push_back({std::move(*intent), std::nullopt});
+        records.push_back({std::move(*intent), std::nullopt, {}});
       } else if (record.contains("written")) {
         const auto found = by_id.find(record.at("written").get<std::uint64_t>());
         if (found == by_id.end()) continue;
         records[found->second].written =
             FileFingerprint{record.at("size").get<std::uint64_t>(), record.at("last_write_time").get<std::uint64_t>(),
                             record.at("hash").get<std::uint64_t>()};
+      } else if (record.contains("made")) {
+        const auto found = by_id.find(record.at("made").get<std::uint64_t>());
+        if (found == by_id.end()) continue;
+        JournalRecord& made = records[found->second];
+        std::string path = record.at("path").get<std::string>();
+        const std::vector<std::string>& folders = made.intent.made_folders;
+        if (path != made.intent.temporary && std::find(folders.begin(), folders.end(), path) == folders.end()) {
+          continue;
+        }
+        made.made[std::move(path)] =
+            FileIdentity{record.at("volume").get<std::uint64_t>(), record.at("file").get<std::uint64_t>()};
       }
     } catch (const Json::exception&) {
       // Not a record: passed over.

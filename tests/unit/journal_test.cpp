@@ -36,7 +36,7 @@ TEST(Journal, ReadsBackWhatItWrote) {
   second.made_folders.clear();
   const std::string text =
       journal_intent_line(intent(1)) + journal_intent_line(second) + journal_written_line(1, kWritten);
-  const std::vector<JournalRecord> expected{{intent(1), kWritten}, {second, std::nullopt}};
+  const std::vector<JournalRecord> expected{{intent(1), kWritten, {}}, {second, std::nullopt, {}}};
   EXPECT_EQ(parse_journal(text), expected);
   // One record a line, each line one JSON object.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
@@ -64,26 +64,26 @@ TEST(Journal, PassesOverTornUnknownAndUnsoundLines) {
     std::vector<JournalRecord> expected;
   };
   const Case cases[] = {
-      {"a last line cut short", first + written.substr(0, written.size() - 5), {{intent(1), std::nullopt}}},
+      {"a last line cut short", first + written.substr(0, written.size() - 5), {{intent(1), std::nullopt, {}}}},
       {"a last line without its line break",
        first + written.substr(0, written.size() - 1),
-       {{intent(1), std::nullopt}}},
+       {{intent(1), std::nullopt, {}}}},
       {"an intent cut short", first.substr(0, first.size() / 2), {}},
       {"a torn line mended by a later line break",
        first.substr(0, 40) + "\n" + first + written,
-       {{intent(1), kWritten}}},
+       {{intent(1), kWritten, {}}}},
       {"an empty line and lines that are no records",
        "\n[1,2]\n\"x\"\nnot json\n" + first,
-       {{intent(1), std::nullopt}}},
+       {{intent(1), std::nullopt, {}}}},
       {"a record of an unknown kind",
        R"({"deleted": 1})"
        "\n" +
            first + written,
-       {{intent(1), kWritten}}},
-      {"a completion of no intent", journal_written_line(9, kWritten) + first, {{intent(1), std::nullopt}}},
-      {"a completion before its intent", written + first, {{intent(1), std::nullopt}}},
+       {{intent(1), kWritten, {}}}},
+      {"a completion of no intent", journal_written_line(9, kWritten) + first, {{intent(1), std::nullopt, {}}}},
+      {"a completion before its intent", written + first, {{intent(1), std::nullopt, {}}}},
       {"an intent number given twice", first + first + written, {}},
-      {"a shortcut that climbs out", journal_intent_line(climbing) + first, {{intent(1), std::nullopt}}},
+      {"a shortcut that climbs out", journal_intent_line(climbing) + first, {{intent(1), std::nullopt, {}}}},
       {"a temporary file that is not one", journal_intent_line(foreign_temporary), {}},
       {"a temporary file in another folder", journal_intent_line(temporary_elsewhere), {}},
       {"a made folder that does not hold the shortcut", journal_intent_line(made_elsewhere), {}},

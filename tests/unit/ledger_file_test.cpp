@@ -72,7 +72,7 @@ class LedgerFileTest : public ::testing::Test {
 TEST_F(LedgerFileTest, NoLedgerReadsAsNothing) {
   for (const fs::path& folder : {folder_.path(), folder_ / L"no such folder"}) {
     const auto read = read_ledger(folder);
-    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_TRUE(read.ok()) << read.error().error.message;
     EXPECT_FALSE(read->has_value());
   }
 }
@@ -88,7 +88,7 @@ TEST_F(LedgerFileTest, WrittenLedgerReadsBackAndIsHidden) {
   // The temporary file is gone.
   EXPECT_EQ(names_in(folder_.path()), std::set<std::wstring>{L".pinwright.json"});
   const auto read = read_ledger(folder_.path());
-  ASSERT_TRUE(read.ok()) << read.error().message;
+  ASSERT_TRUE(read.ok()) << read.error().error.message;
   ASSERT_TRUE(read->has_value());
   EXPECT_TRUE(**read == ledger) << serialize_ledger(**read);
 }
@@ -144,8 +144,8 @@ TEST_F(LedgerFileTest, UnreadableLedgerIsReportedAndSetAside) {
   write_file(ledger_path(), newer);
   const auto read = read_ledger(folder_.path());
   ASSERT_FALSE(read.ok());
-  EXPECT_TRUE(contains(read.error().message, path_text(ledger_path()))) << read.error().message;
-  EXPECT_TRUE(contains(read.error().message, "schema 2 is newer")) << read.error().message;
+  EXPECT_TRUE(contains(read.error().error.message, path_text(ledger_path()))) << read.error().error.message;
+  EXPECT_TRUE(contains(read.error().error.message, "schema 2 is newer")) << read.error().error.message;
 
   // A name the user already has is passed over, and kept as it is.
   write_file(folder_ / L".pinwright.json.unreadable-1", "the user's");
@@ -183,7 +183,7 @@ TEST_F(LedgerFileTest, OversizedLedgerIsRefusedUnread) {
   }
   const auto read = read_ledger(folder_.path());
   ASSERT_FALSE(read.ok());
-  EXPECT_TRUE(contains(read.error().message, "too large")) << read.error().message;
+  EXPECT_TRUE(contains(read.error().error.message, "too large")) << read.error().error.message;
 }
 
 // Sets the last-write time of `path` to `time` (a FILETIME count).
