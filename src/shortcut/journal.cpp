@@ -140,8 +140,9 @@ std::vector<JournalRecord> parse_journal(std::string_view text) {
         if (path != made.intent.temporary && std::find(folders.begin(), folders.end(), path) == folders.end()) {
           continue;
         }
-        made.made[std::move(path)] =
-            FileIdentity{record.at("volume").get<std::uint64_t>(), record.at("file").get<std::uint64_t>()};
+        // Read whole before it is entered: a field missing enters nothing.
+        const FileIdentity identity{record.at("volume").get<std::uint64_t>(), record.at("file").get<std::uint64_t>()};
+        made.made[std::move(path)] = identity;
       }
     } catch (const Json::exception&) {
       // Not a record: passed over.

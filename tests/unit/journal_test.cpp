@@ -105,6 +105,42 @@ TEST(Journal, TemporaryShortcutNames) {
   }
 }
 
+// A run records who its temporary file and its folders are once it has made
+// them; only those records, of the intent's own paths, prove anything.
+TEST(Journal, MadeRecordsProveOnlyTheIntentsOwnPaths) {
+  const FileIdentity temporary{0x5a000000, 0xa7259f};
+  const FileIdentity folder{0x5a000000, 0xa725a0};
+  const std::string first = journal_intent_line(intent(1));
+  const std::string made_temporary = journal_made_line(1, "Editor\\.pinwright-4242.tmp", temporary);
+  const std::string made_folder = journal_made_line(1, "Editor", folder);
+  JournalRecord both{intent(1), std::nullopt, {{"Editor\\.pinwright-4242.tmp", temporary}, {"Editor", folder}}};
+  const std::vector<JournalRecord> read = parse_journal(first + made_folder + made_temporary);
+  EXPECT_EQ(read, std::vector<JournalRecord>{both});
+  EXPECT_TRUE(journal_proves_made(read, "Editor", folder));
+  EXPECT_TRUE(journal_proves_made(read, "Editor\\.pinwright-4242.tmp", temporary));
+  // Another file at the name, or the right file under another name.
+  EXPECT_FALSE(journal_proves_made(read, "Editor", temporary));
+  EXPECT_FALSE(journal_proves_made(read, "Editor\\.pinwright-4243.tmp", temporary));
+  // An old journal, without such records, proves nothing made.
+  EXPECT_FALSE(journal_proves_made(parse_journal(first), "Editor", folder));
+
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case passed_over[] = {
+      {"a record of no intent", journal_made_line(2, "Editor", folder) + first},
+      {"a record before its intent", made_folder + first},
+      {"a path the intent does not name", first + journal_made_line(1, "Other", folder)},
+      {"a shortcut the intent names", first + journal_made_line(1, "Editor\\Tool.lnk", folder)},
+      {"a field missing", first + R"({"made": 1, "path": "Editor", "volume": 1})"
+                                  "\n"},
+  };
+  for (const Case& c : passed_over) {
+    EXPECT_EQ(parse_journal(c.text), (std::vector<JournalRecord>{{intent(1), std::nullopt, {}}})) << c.what;
+  }
+}
+
 // Only a shortcut the journal proves to be as the tool made it is listed;
 // nothing is listed (or deleted) on the journal's word alone.
 TEST(Journal, AbsorbDecision) {
