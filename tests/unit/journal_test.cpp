@@ -133,6 +133,12 @@ TEST(Journal, MadeRecordsProveOnlyTheIntentsOwnPaths) {
       {"a record before its intent", made_folder + first},
       {"a path the intent does not name", first + journal_made_line(1, "Other", folder)},
       {"a shortcut the intent names", first + journal_made_line(1, "Editor\\Tool.lnk", folder)},
+      {"a number that is no whole number", first + R"({"made": 1, "path": "Editor", "volume": 1.5, "file": 2})"
+                                                   "\n"},
+      {"a number too large for one", first + R"({"made": 1e21, "path": "Editor", "volume": 1, "file": 2})"
+                                             "\n"},
+      {"a negative number", first + R"({"made": 1, "path": "Editor", "volume": -1, "file": 2})"
+                                    "\n"},
       {"a field missing", first + R"({"made": 1, "path": "Editor", "volume": 1})"
                                   "\n"},
   };
