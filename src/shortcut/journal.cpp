@@ -19,6 +19,19 @@ namespace {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
+// Thrown, and caught, in this file alone: a line that holds a value of the
+// wrong kind is no record.
+struct NotARecord {};
+
+// A whole number the journal wrote. The library converts a fraction or a
+// huge number to an integer as C++ does, which is undefined beyond the
+// integer's range: anything but a whole number that fits makes the line no
+// record.
+std::uint64_t count_of(const Json& value) {
+  if (!value.is_number_unsigned()) throw NotARecord{};
+  return value.get<std::uint64_t>();
+}
+
 constexpr std::string_view kTemporaryPrefix = ".pinwright-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
@@ -50,7 +63,7 @@ bool is_sound(const JournalIntent& intent) {
 
 std::optional<JournalIntent> read_intent(const Json& line) {
   JournalIntent intent;
-  intent.id = line.at("intent").get<std::uint64_t>();
+  intent.id = count_of(line.at("intent"));
   intent.temporary = line.at("temporary").get<std::string>();
   for (const Json& folder : line.at("made_folders")) intent.made_folders.push_back(folder.get<std::string>());
   Result<LedgerEntry> entry = parse_ledger_entry(line.at("entry").dump());
@@ -89,6 +102,22 @@ std::string journal_written_line(std::uint64_t id, const FileFingerprint& finger
   return line.dump() + "\n";
 }
 
+std::string journal_made_line(std::uint64_t id, std::string_view path, const FileIdentity& identity) {
+  OrderedJson line;
+  line["made"] = id;
+  line["path"] = path;
+  line["volume"] = identity.volume;
+  line["file"] = identity.file;
+  return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+bool journal_proves_made(const std::vector<JournalRecord>& records, std::string_view path, const FileIdentity& now) {
+  return std::any_of(records.begin(), records.end(), [&](const JournalRecord& record) {
+    const auto made = record.made.find(std::string(path));
+    return made != record.made.end() && made->second == now;
+  });
+}
+
 std::vector<JournalRecord> parse_journal(std::string_view text) {
   std::vector<JournalRecord> records;
   std::map<std::uint64_t, std::size_t> by_id;
@@ -108,16 +137,29 @@ std::vector<JournalRecord> parse_journal(std::string_view text) {
           repeated.insert(intent->id);
           continue;
         }
-        records.push_back({std::move(*intent), std::nullopt});
+        records.push_back({std::move(*intent), std::nullopt, {}});
       } else if (record.contains("written")) {
-        const auto found = by_id.find(record.at("written").get<std::uint64_t>());
+        const auto found = by_id.find(count_of(record.at("written")));
         if (found == by_id.end()) continue;
-        records[found->second].written =
-            FileFingerprint{record.at("size").get<std::uint64_t>(), record.at("last_write_time").get<std::uint64_t>(),
-                            record.at("hash").get<std::uint64_t>()};
+        records[found->second].written = FileFingerprint{
+            count_of(record.at("size")), count_of(record.at("last_write_time")), count_of(record.at("hash"))};
+      } else if (record.contains("made")) {
+        const auto found = by_id.find(count_of(record.at("made")));
+        if (found == by_id.end()) continue;
+        JournalRecord& made = records[found->second];
+        std::string path = record.at("path").get<std::string>();
+        const std::vector<std::string>& folders = made.intent.made_folders;
+        if (path != made.intent.temporary && std::find(folders.begin(), folders.end(), path) == folders.end()) {
+          continue;
+        }
+        // Read whole before it is entered: a field missing enters nothing.
+        const FileIdentity identity{count_of(record.at("volume")), count_of(record.at("file"))};
+        made.made[std::move(path)] = identity;
       }
     } catch (const Json::exception&) {
       // Not a record: passed over.
+    } catch (const NotARecord&) {
+      // Passed over too.
     }
   }
   // An intent number given twice proves nothing about either.

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shortcut/ledger.h"
+#include "shortcut/own_file.h"
 
 namespace pinwright {
 
@@ -35,17 +37,25 @@ struct JournalIntent {
   friend bool operator==(const JournalIntent&, const JournalIntent&) = default;
 };
 
-// An intent, and the fingerprint of the file once it was written, when the
-// run got that far.
+// An intent; the fingerprint of the file once it was written, when the run
+// got that far; and who its temporary file and the folders it made are, as
+// the run found them just after it made them, by their paths as the intent
+// gives them.
+// Only these prove that the tool made what the intent names: a temporary
+// file or a folder is removed only when it is still the one recorded here.
 struct JournalRecord {
   JournalIntent intent;
   std::optional<FileFingerprint> written;
+  std::map<std::string, FileIdentity> made;
   friend bool operator==(const JournalRecord&, const JournalRecord&) = default;
 };
 
 // One line of the journal, with its line break: one JSON object each.
 std::string journal_intent_line(const JournalIntent& intent);
 std::string journal_written_line(std::uint64_t id, const FileFingerprint& fingerprint);
+// The run made `path` (the intent's temporary file or one of its folders,
+// as the intent names it), and it is `identity`.
+std::string journal_made_line(std::uint64_t id, std::string_view path, const FileIdentity& identity);
 
 // Whether `name` is the name a shortcut's temporary file has
 // (".pinwright-" and a process number and ".tmp").
@@ -56,8 +66,9 @@ bool is_temporary_shortcut_name(std::string_view name);
 // line cut short (without its line break), a line that is no record or one
 // of an unknown kind, an intent whose paths are not plain paths inside the
 // folder (see `check_ledger_entry`) or whose temporary file is not a
-// temporary shortcut name beside the shortcut, a repeated intent number, and
-// a completion of no intent before it.
+// temporary shortcut name beside the shortcut, a repeated intent number, a
+// completion of no intent before it, and a record of a made file of no
+// intent before it or of a path that intent does not name.
 std::vector<JournalRecord> parse_journal(std::string_view text);
 
 // What is found of one intent's shortcut when the journal is absorbed.
@@ -85,5 +96,10 @@ constexpr AbsorbDecision decide_absorb(const AbsorbFacts& facts) {
   if (!facts.written && facts.reads_as_intended) return AbsorbDecision::RecordAsRead;
   return AbsorbDecision::LeaveUntracked;
 }
+
+// Whether the journal proves that the tool made what lies at `path` (the
+// temporary file or a made folder of one of `records`, as their intents name
+// it), which is `now`: some record of it holds that very identity.
+bool journal_proves_made(const std::vector<JournalRecord>& records, std::string_view path, const FileIdentity& now);
 
 }  // namespace pinwright

@@ -1,9 +1,13 @@
 #include "shortcut/journal_absorb.h"
 
+#include <map>
+#include <string>
+
 #include "platform/directory_walk.h"
 #include "report/reporter.h"
 #include "shortcut/inside_folder.h"
 #include "shortcut/ledger_file.h"
+#include "shortcut/own_file.h"
 #include "shortcut/program_target.h"
 #include "shortcut/shell_link.h"
 #include "utils/path_text.h"
@@ -13,21 +17,6 @@ namespace pinwright {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Removes `path` (a file, or with `folder` an empty folder) when it lies
-// inside the shortcut folder `root` on the disk.
-void remove_inside(const fs::path& root, const fs::path& path, bool folder) {
-  std::error_code error;
-  if (folder ? !fs::is_directory(path, error) || !fs::is_empty(path, error)
-             : followed_kind(path) == FollowedKind::Missing) {
-    return;
-  }
-  if (!lies_inside_on_disk(root, path)) {
-    report(Level::Warning, "shortcut.outside_folder", {{"path", path_text(path)}});
-    return;
-  }
-  fs::remove(path, error);
-}
 
 AbsorbFacts facts_of(const fs::path& file, const JournalRecord& record) {
   AbsorbFacts facts;
@@ -44,10 +33,51 @@ AbsorbFacts facts_of(const fs::path& file, const JournalRecord& record) {
   return facts;
 }
 
+// Who is at `path` now, when it is there: a file, or with `folder` an empty
+// folder, the only kinds a run leaves behind to be removed.
+std::optional<FileIdentity> leftover_at(const fs::path& path, bool folder) {
+  std::error_code error;
+  if (folder ? !fs::is_directory(path, error) || !fs::is_empty(path, error)
+             : followed_kind(path) == FollowedKind::Missing) {
+    return std::nullopt;
+  }
+  Result<FileIdentity> identity = identify_file(path);
+  if (!identity) return std::nullopt;
+  return *identity;
+}
+
+// Removes what a killed run left at `relative` in the shortcut folder
+// `root` (a temporary file, or with `folder` an empty folder) when the
+// journal's `records` prove that run made it and it lies inside `root` on
+// the disk. Anything else there is left alone, with a Debug line.
+void remove_leftover(const fs::path& root, const std::vector<JournalRecord>& records, const std::string& relative,
+                     bool folder) {
+  const fs::path path = root / to_path(relative);
+  const std::optional<FileIdentity> now = leftover_at(path, folder);
+  if (!now) return;
+  if (!journal_proves_made(records, relative, *now)) {
+    report_debug("journal.not_proven", {{"path", path_text(path)}});
+    return;
+  }
+  if (!lies_inside_on_disk(root, path)) {
+    report(Level::Warning, "shortcut.outside_folder", {{"path", path_text(path)}});
+    return;
+  }
+  if (folder) {
+    std::error_code error;
+    fs::remove(path, error);
+  } else {
+    (void)remove_file_if(path, *now);
+  }
+}
+
 }  // namespace
 
 bool absorb_journal(const fs::path& folder, const std::vector<JournalRecord>& records, Ledger& ledger) {
   bool changed = false;
+  // What the killed run may have left, each path once: the temporary files,
+  // and the folders made for shortcuts that are not listed.
+  std::map<std::string, bool> leftovers;  // by relative path; true for a folder
   for (const JournalRecord& record : records) {
     const JournalIntent& intent = record.intent;
     const fs::path file = folder / to_path(intent.entry.shortcut);
@@ -68,12 +98,17 @@ bool absorb_journal(const fs::path& folder, const std::vector<JournalRecord>& re
         break;
     }
     if (listed && ledger.insert_or_replace(std::move(entry))) changed = true;
-    remove_inside(folder, folder / to_path(intent.temporary), false);
+    leftovers.emplace(intent.temporary, false);
     if (listed) continue;
-    // Innermost first: a folder goes only once what it held has gone.
-    for (auto made = intent.made_folders.rbegin(); made != intent.made_folders.rend(); ++made) {
-      remove_inside(folder, folder / to_path(*made), true);
-    }
+    for (const std::string& made : intent.made_folders) leftovers.emplace(made, true);
+  }
+  // Files first, then the folders, each after the folders inside it (a
+  // folder's path sorts before those of the folders inside it).
+  for (const auto& [relative, is_folder] : leftovers) {
+    if (!is_folder) remove_leftover(folder, records, relative, false);
+  }
+  for (auto leftover = leftovers.rbegin(); leftover != leftovers.rend(); ++leftover) {
+    if (leftover->second) remove_leftover(folder, records, leftover->first, true);
   }
   return changed;
 }

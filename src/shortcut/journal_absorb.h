@@ -13,9 +13,11 @@ namespace pinwright {
 // shortcut folder `folder` left undone: each shortcut that `decide_absorb`
 // proves to be as the tool made it goes into `ledger`; the temporary files
 // the journal names are removed, and so are the folders it made for a
-// shortcut that is not listed, when they are empty. Nothing is deleted that
-// does not lie inside `folder` on the disk (inside_folder.h). True when the
-// ledger changed.
+// shortcut that is not listed, when they are empty, but each only when the
+// journal recorded making it and it is still what was made (see
+// `journal_proves_made`): anything else is left alone, with a Debug line.
+// Nothing is deleted that does not lie inside `folder` on the disk
+// (inside_folder.h). True when the ledger changed.
 bool absorb_journal(const std::filesystem::path& folder, const std::vector<JournalRecord>& records, Ledger& ledger);
 
 }  // namespace pinwright

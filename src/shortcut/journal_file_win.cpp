@@ -6,7 +6,7 @@
 #include "platform/win_handle.h"
 #include "shortcut/journal.h"
 #include "shortcut/journal_file.h"
-#include "shortcut/ledger_file.h"
+#include "shortcut/own_file_win.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -22,8 +22,6 @@ std::filesystem::path journal_path(const std::filesystem::path& folder) { return
 Error file_error(std::string_view what, const std::filesystem::path& path, DWORD code = GetLastError()) {
   return win32_error(code, std::string(what) + " " + path_text(path) + ": ");
 }
-
-bool is_missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
 // Whether the last byte of the open `file` is a line break (or the file is empty).
 bool ends_with_line_break(HANDLE file) {
@@ -48,16 +46,17 @@ Result<JournalWriter> JournalWriter::open(const std::filesystem::path& folder) {
   // which let this run in): the open is tried again for a while.
   constexpr int kAttempts = 40;
   constexpr DWORD kPauseMs = 25;
-  UniqueHandle file;
+  OwnFileOpen opened;
   for (int attempt = 1;; ++attempt) {
-    file = UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (file) break;
-    const DWORD code = GetLastError();
-    if (code != ERROR_SHARING_VIOLATION || attempt == kAttempts) return file_error("cannot open", path, code);
+    opened = open_own_file(path, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
+    if (opened.in_the_way) return make_error(not_own_file_text(path_text(path), *opened.in_the_way));
+    if (opened.file) break;
+    if (opened.code != ERROR_SHARING_VIOLATION || attempt == kAttempts) {
+      return file_error("cannot open", path, opened.code);
+    }
     Sleep(kPauseMs);
   }
-  JournalWriter writer(file.release(), path);
+  JournalWriter writer(opened.file.release(), path);
   if (!ends_with_line_break(writer.file_)) {
     if (auto mended = writer.append("\n", false); !mended) return mended.error();
   }
@@ -92,14 +91,16 @@ JournalWriter::~JournalWriter() {
   if (file_ != nullptr) CloseHandle(static_cast<HANDLE>(file_));
 }
 
-Result<std::optional<std::string>> read_journal(const std::filesystem::path& folder) {
-  return read_small_file(journal_path(folder), kMaxJournalBytes, "journal");
+Result<std::optional<std::string>, OwnFileError> read_journal(const std::filesystem::path& folder) {
+  return read_own_file(journal_path(folder), kMaxJournalBytes, "journal");
 }
 
-Result<void> remove_journal(const std::filesystem::path& folder) {
-  const std::filesystem::path path = journal_path(folder);
-  if (!DeleteFileW(path.c_str()) && !is_missing(GetLastError())) return file_error("cannot remove", path);
-  return {};
+Result<std::filesystem::path, OwnFileError> set_aside_journal(const std::filesystem::path& folder) {
+  return set_aside_own_file(journal_path(folder));
+}
+
+Result<void, OwnFileError> remove_journal(const std::filesystem::path& folder) {
+  return remove_own_file(journal_path(folder));
 }
 
 }  // namespace pinwright

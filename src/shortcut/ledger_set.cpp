@@ -5,6 +5,7 @@
 #include "report/missing_rights.h"
 #include "report/reporter.h"
 #include "shortcut/journal_absorb.h"
+#include "shortcut/own_file.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
@@ -13,28 +14,55 @@ namespace pinwright {
 
 namespace {
 
-// The ledger's own temporary file, which a run killed while it wrote the
-// ledger leaves behind.
-constexpr std::string_view kLedgerTemporaryFileName = ".pinwright.json.tmp";
+// One of the tool's own names in `folder` holds what is not the tool's.
+void report_in_the_way(const std::filesystem::path& folder, const Error& error) {
+  report(Level::Warning, "ledger.not_own_file", {{"error", error.message}, {"folder", path_text(folder)}});
+}
+
+enum class LeftJournal {
+  None,      // nothing left, or all of it absorbed and the journal removed
+  Kept,      // absorbed, but the ledger could not be written: the journal stays
+  InTheWay,  // the folder's own names hold what is not the tool's
+};
 
 // Finishes what a killed run left in `folder`, whose lock the caller holds:
-// its journal goes into `ledger`, which is written at once, and then the
-// journal goes. Silent: what is absorbed was made by this tool. True when
-// the ledger could not be written: the journal then stays until the run
-// writes the ledger when it ends.
-bool absorb_left_journal(const std::filesystem::path& folder, Ledger& ledger) {
-  std::error_code ignored;
-  std::filesystem::remove(folder / to_path(kLedgerTemporaryFileName), ignored);
-  const Result<std::optional<std::string>> text = read_journal(folder);
-  if (!text || !*text) return false;
-  if (absorb_journal(folder, parse_journal(**text), ledger) && !write_ledger(folder, ledger)) return true;
+// the ledger's temporary file goes, its journal goes into `ledger`, which is
+// written at once, and then the journal goes. Silent: what is absorbed was
+// made by this tool. A journal that cannot be read is set aside, never
+// appended to or removed unread; one that cannot even be set aside stays,
+// and the folder then keeps no journal this run.
+LeftJournal absorb_left_journal(const std::filesystem::path& folder, Ledger& ledger) {
+  if (auto removed = remove_own_file(folder / to_path(kLedgerTemporaryFileName));
+      !removed && removed.error().in_the_way) {
+    report_in_the_way(folder, removed.error().error);
+    return LeftJournal::InTheWay;
+  }
+  const Result<std::optional<std::string>, OwnFileError> text = read_journal(folder);
+  if (!text) {
+    if (text.error().in_the_way) {
+      report_in_the_way(folder, text.error().error);
+      return LeftJournal::InTheWay;
+    }
+    const Result<std::filesystem::path, OwnFileError> aside = set_aside_journal(folder);
+    report(Level::Warning, "journal.unreadable",
+           {{"path", path_text(folder / to_path(kJournalFileName))},
+            {"error", text.error().error.message},
+            {"kept", aside ? path_text(*aside) : aside.error().error.message}});
+    return aside ? LeftJournal::None : LeftJournal::InTheWay;
+  }
+  if (!*text) return LeftJournal::None;
+  if (absorb_journal(folder, parse_journal(**text), ledger) && !write_ledger(folder, ledger)) return LeftJournal::Kept;
   (void)remove_journal(folder);
-  return false;
+  return LeftJournal::None;
 }
 
 }  // namespace
 
-LedgerSet::LedgerSet(LedgerSet&& other) noexcept : dry_run_(other.dry_run_), folders_(std::move(other.folders_)) {
+LedgerSet::LedgerSet(LedgerSet&& other) noexcept
+    : dry_run_(other.dry_run_),
+      lock_wait_(other.lock_wait_),
+      folders_(std::move(other.folders_)),
+      unlockable_(std::move(other.unlockable_)) {
   other.folders_.clear();
 }
 
@@ -42,7 +70,9 @@ LedgerSet& LedgerSet::operator=(LedgerSet&& other) noexcept {
   if (this != &other) {
     commit();
     dry_run_ = other.dry_run_;
+    lock_wait_ = other.lock_wait_;
     folders_ = std::move(other.folders_);
+    unlockable_ = std::move(other.unlockable_);
     other.folders_.clear();
   }
   return *this;
@@ -51,17 +81,26 @@ LedgerSet& LedgerSet::operator=(LedgerSet&& other) noexcept {
 LedgerSet::~LedgerSet() { (void)commit(); }
 
 Result<Ledger*> LedgerSet::ledger_of(const std::filesystem::path& folder) {
-  if (const auto known = folders_.find(PathIdentity(folder).key()); known != folders_.end())
-    return &known->second.ledger;
+  const std::u16string key = PathIdentity(folder).key();
+  if (const auto known = folders_.find(key); known != folders_.end()) return &known->second.ledger;
+  // One wait for a folder in a run: the shortcuts after the first that
+  // found it locked would each wait as long again, for the same answer.
+  if (const auto failed = unlockable_.find(key); failed != unlockable_.end()) return failed->second;
   Folder entry;
   entry.path = folder;
   if (!dry_run_) {
-    Result<LedgerLock> lock = LedgerLock::acquire(folder);
-    if (!lock) return lock.error();
+    Result<LedgerLock> lock = LedgerLock::acquire(folder, lock_wait_);
+    if (!lock) {
+      unlockable_.emplace(key, lock.error());
+      return lock.error();
+    }
     entry.lock = std::move(*lock);
   }
-  Result<std::optional<Ledger>> read = read_ledger(folder);
-  if (!read) {
+  Result<std::optional<Ledger>, OwnFileError> read = read_ledger(folder);
+  if (!read && read.error().in_the_way) {
+    report_in_the_way(folder, read.error().error);
+    entry.unrecorded = true;
+  } else if (!read) {
     // Nothing is taken over or deleted on the word of a ledger that cannot
     // be read; the file is kept for the user, and a fresh one is written.
     std::string kept;
@@ -70,12 +109,27 @@ Result<Ledger*> LedgerSet::ledger_of(const std::filesystem::path& folder) {
       kept = aside ? path_text(*aside) : aside.error().message;
     }
     report(Level::Warning, "ledger.unreadable",
-           {{"path", path_text(folder / to_path(kLedgerFileName))}, {"error", read.error().message}, {"kept", kept}});
+           {{"path", path_text(folder / to_path(kLedgerFileName))},
+            {"error", read.error().error.message},
+            {"kept", kept}});
   } else if (*read) {
     entry.ledger = std::move(**read);
   }
-  if (!dry_run_ && absorb_left_journal(folder, entry.ledger)) entry.changed = entry.journal_left = true;
-  return &folders_.emplace(PathIdentity(folder).key(), std::move(entry)).first->second.ledger;
+  if (!dry_run_ && !entry.unrecorded) {
+    switch (absorb_left_journal(folder, entry.ledger)) {
+      case LeftJournal::None:
+        break;
+      case LeftJournal::Kept:
+        entry.changed = entry.journal_left = true;
+        break;
+      case LeftJournal::InTheWay:
+        entry.unrecorded = true;
+        break;
+    }
+  }
+  // Without a record of its own, the folder is trusted for nothing.
+  if (entry.unrecorded) entry.ledger = Ledger();
+  return &folders_.emplace(key, std::move(entry)).first->second.ledger;
 }
 
 void LedgerSet::settled(const std::filesystem::path& folder, LedgerEntry entry) {
@@ -83,7 +137,7 @@ void LedgerSet::settled(const std::filesystem::path& folder, LedgerEntry entry) 
   if (known == folders_.end()) return;
   Folder& record = known->second;
   record.settled.insert(PathIdentity(to_path(entry.shortcut)).key());
-  if (dry_run_) return;
+  if (dry_run_ || record.unrecorded) return;
   if (const LedgerEntry* old = record.ledger.find(entry.shortcut); old != nullptr && *old == entry) return;
   if (record.ledger.insert_or_replace(std::move(entry))) record.changed = true;
 }
@@ -112,6 +166,7 @@ Result<std::uint64_t> LedgerSet::intend(const std::filesystem::path& folder, Jou
   const auto known = folders_.find(PathIdentity(folder).key());
   if (known == folders_.end() || dry_run_) return make_error("no journal is kept for " + path_text(folder));
   Folder& record = known->second;
+  if (record.unrecorded) return std::uint64_t{0};
   if (!record.journal) {
     Result<JournalWriter> opened = JournalWriter::open(folder);
     if (!opened) return opened.error();
@@ -119,12 +174,37 @@ Result<std::uint64_t> LedgerSet::intend(const std::filesystem::path& folder, Jou
   }
   intent.id = record.next_intent++;
   if (auto appended = record.journal->append(journal_intent_line(intent), true); !appended) return appended.error();
+  record.open_intents.emplace(intent.id, std::pair(std::move(intent.temporary), std::move(intent.made_folders)));
   return intent.id;
+}
+
+void LedgerSet::made_temporary(const std::filesystem::path& folder, std::uint64_t id) { made(folder, id, true); }
+
+void LedgerSet::made_folders(const std::filesystem::path& folder, std::uint64_t id) { made(folder, id, false); }
+
+void LedgerSet::made(const std::filesystem::path& folder, std::uint64_t id, bool temporary) {
+  const auto known = folders_.find(PathIdentity(folder).key());
+  if (known == folders_.end() || !known->second.journal) return;
+  Folder& record = known->second;
+  const auto intent = record.open_intents.find(id);
+  if (intent == record.open_intents.end()) return;
+  const auto& [temporary_path, folders] = intent->second;
+  const auto note = [&](const std::string& path) {
+    if (Result<FileIdentity> identity = identify_file(folder / to_path(path))) {
+      (void)record.journal->append(journal_made_line(id, path, *identity), false);
+    }
+  };
+  if (temporary) {
+    note(temporary_path);
+  } else {
+    for (const std::string& path : folders) note(path);
+  }
 }
 
 void LedgerSet::written(const std::filesystem::path& folder, std::uint64_t id, const FileFingerprint& fingerprint) {
   const auto known = folders_.find(PathIdentity(folder).key());
   if (known == folders_.end() || !known->second.journal) return;
+  known->second.open_intents.erase(id);
   // A completion that cannot be added is made good by reading the file back.
   (void)known->second.journal->append(journal_written_line(id, fingerprint), false);
 }
@@ -138,6 +218,8 @@ std::vector<std::filesystem::path> LedgerSet::folders() const {
 int LedgerSet::commit() {
   int failures = 0;
   for (auto& [key, record] : folders_) {
+    // What is in the way of its own files is left as it is.
+    if (record.unrecorded) continue;
     const std::filesystem::path& path = record.path;
     bool recorded = true;
     if (record.changed) {

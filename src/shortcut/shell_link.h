@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,8 +39,11 @@ struct ShortcutSpec {
 // description are not written at all. The file is saved under a temporary
 // name beside it and then moved over the old one, so that no reader (and no
 // run killed halfway) ever sees half a shortcut. A failure leaves an
-// existing file untouched and says which call failed.
-Result<void> write_shortcut_file(const ShortcutSpec& spec);
+// existing file untouched and says which call failed. The temporary file
+// is made new, empty, before the shortcut is saved into it: a file that has
+// its name already is never written over, and the write fails. `made`, when
+// given, is called once it is made, before anything is saved into it.
+Result<void> write_shortcut_file(const ShortcutSpec& spec, const std::function<void()>& made = {});
 
 // The name, in the shortcut's folder, that `write_shortcut_file` saves a
 // shortcut under before moving it into place: ".pinwright-" and this

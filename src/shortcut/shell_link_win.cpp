@@ -9,6 +9,7 @@
 
 #include "platform/win_com.h"
 #include "platform/win_error.h"
+#include "platform/win_handle.h"
 #include "platform/win_text.h"
 #include "shortcut/shell_link.h"
 
@@ -135,9 +136,16 @@ bool replace_file(const std::wstring& from, const std::wstring& to, DWORD& error
 
 std::string temporary_shortcut_name() { return ".pinwright-" + std::to_string(GetCurrentProcessId()) + ".tmp"; }
 
-Result<void> write_shortcut_file(const ShortcutSpec& spec) {
+Result<void> write_shortcut_file(const ShortcutSpec& spec, const std::function<void()>& made) {
   const std::wstring final_path = to_wide(spec.shortcut_path);
   const std::wstring temporary = temporary_path(final_path);
+  // The shell saves into the file as it finds it, which stays the same file.
+  if (const UniqueHandle file(
+          CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      !file) {
+    return win32_error(GetLastError(), "cannot create the temporary file " + from_wide(temporary) + ": ");
+  }
+  if (made) made();
   if (auto saved = save_shell_link(spec, temporary); !saved) {
     DeleteFileW(temporary.c_str());
     return saved;

@@ -532,7 +532,11 @@ Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, Shortcut
     }
     intent = *journaled;
     if (auto made = make_folders(*destination); !made) return made.error();
-    if (auto written = write_shortcut_file(spec); !written) {
+    if (intent) book.ledgers.made_folders(destination->root, *intent);
+    const auto made_temporary = [&] {
+      if (intent) book.ledgers.made_temporary(destination->root, *intent);
+    };
+    if (auto written = write_shortcut_file(spec, made_temporary); !written) {
       remove_made_folders(destination->missing);
       return write_failure(to_path(spec.shortcut_path), written.error(), destination->folder);
     }

@@ -36,7 +36,7 @@ TEST(Journal, ReadsBackWhatItWrote) {
   second.made_folders.clear();
   const std::string text =
       journal_intent_line(intent(1)) + journal_intent_line(second) + journal_written_line(1, kWritten);
-  const std::vector<JournalRecord> expected{{intent(1), kWritten}, {second, std::nullopt}};
+  const std::vector<JournalRecord> expected{{intent(1), kWritten, {}}, {second, std::nullopt, {}}};
   EXPECT_EQ(parse_journal(text), expected);
   // One record a line, each line one JSON object.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
@@ -64,26 +64,26 @@ TEST(Journal, PassesOverTornUnknownAndUnsoundLines) {
     std::vector<JournalRecord> expected;
   };
   const Case cases[] = {
-      {"a last line cut short", first + written.substr(0, written.size() - 5), {{intent(1), std::nullopt}}},
+      {"a last line cut short", first + written.substr(0, written.size() - 5), {{intent(1), std::nullopt, {}}}},
       {"a last line without its line break",
        first + written.substr(0, written.size() - 1),
-       {{intent(1), std::nullopt}}},
+       {{intent(1), std::nullopt, {}}}},
       {"an intent cut short", first.substr(0, first.size() / 2), {}},
       {"a torn line mended by a later line break",
        first.substr(0, 40) + "\n" + first + written,
-       {{intent(1), kWritten}}},
+       {{intent(1), kWritten, {}}}},
       {"an empty line and lines that are no records",
        "\n[1,2]\n\"x\"\nnot json\n" + first,
-       {{intent(1), std::nullopt}}},
+       {{intent(1), std::nullopt, {}}}},
       {"a record of an unknown kind",
        R"({"deleted": 1})"
        "\n" +
            first + written,
-       {{intent(1), kWritten}}},
-      {"a completion of no intent", journal_written_line(9, kWritten) + first, {{intent(1), std::nullopt}}},
-      {"a completion before its intent", written + first, {{intent(1), std::nullopt}}},
+       {{intent(1), kWritten, {}}}},
+      {"a completion of no intent", journal_written_line(9, kWritten) + first, {{intent(1), std::nullopt, {}}}},
+      {"a completion before its intent", written + first, {{intent(1), std::nullopt, {}}}},
       {"an intent number given twice", first + first + written, {}},
-      {"a shortcut that climbs out", journal_intent_line(climbing) + first, {{intent(1), std::nullopt}}},
+      {"a shortcut that climbs out", journal_intent_line(climbing) + first, {{intent(1), std::nullopt, {}}}},
       {"a temporary file that is not one", journal_intent_line(foreign_temporary), {}},
       {"a temporary file in another folder", journal_intent_line(temporary_elsewhere), {}},
       {"a made folder that does not hold the shortcut", journal_intent_line(made_elsewhere), {}},
@@ -102,6 +102,48 @@ TEST(Journal, TemporaryShortcutNames) {
   for (const char* name : {".pinwright-.tmp", ".pinwright-12a.tmp", ".pinwright-1.tmp.lnk", "pinwright-1.tmp",
                            ".pinwright-12345678901.tmp", ".pinwright.json.tmp", ".PINWRIGHT-1.TMP"}) {
     EXPECT_FALSE(is_temporary_shortcut_name(name)) << name;
+  }
+}
+
+// A run records who its temporary file and its folders are once it has made
+// them; only those records, of the intent's own paths, prove anything.
+TEST(Journal, MadeRecordsProveOnlyTheIntentsOwnPaths) {
+  const FileIdentity temporary{0x5a000000, 0xa7259f};
+  const FileIdentity folder{0x5a000000, 0xa725a0};
+  const std::string first = journal_intent_line(intent(1));
+  const std::string made_temporary = journal_made_line(1, "Editor\\.pinwright-4242.tmp", temporary);
+  const std::string made_folder = journal_made_line(1, "Editor", folder);
+  JournalRecord both{intent(1), std::nullopt, {{"Editor\\.pinwright-4242.tmp", temporary}, {"Editor", folder}}};
+  const std::vector<JournalRecord> read = parse_journal(first + made_folder + made_temporary);
+  EXPECT_EQ(read, std::vector<JournalRecord>{both});
+  EXPECT_TRUE(journal_proves_made(read, "Editor", folder));
+  EXPECT_TRUE(journal_proves_made(read, "Editor\\.pinwright-4242.tmp", temporary));
+  // Another file at the name, or the right file under another name.
+  EXPECT_FALSE(journal_proves_made(read, "Editor", temporary));
+  EXPECT_FALSE(journal_proves_made(read, "Editor\\.pinwright-4243.tmp", temporary));
+  // An old journal, without such records, proves nothing made.
+  EXPECT_FALSE(journal_proves_made(parse_journal(first), "Editor", folder));
+
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case passed_over[] = {
+      {"a record of no intent", journal_made_line(2, "Editor", folder) + first},
+      {"a record before its intent", made_folder + first},
+      {"a path the intent does not name", first + journal_made_line(1, "Other", folder)},
+      {"a shortcut the intent names", first + journal_made_line(1, "Editor\\Tool.lnk", folder)},
+      {"a number that is no whole number", first + R"({"made": 1, "path": "Editor", "volume": 1.5, "file": 2})"
+                                                   "\n"},
+      {"a number too large for one", first + R"({"made": 1e21, "path": "Editor", "volume": 1, "file": 2})"
+                                             "\n"},
+      {"a negative number", first + R"({"made": 1, "path": "Editor", "volume": -1, "file": 2})"
+                                    "\n"},
+      {"a field missing", first + R"({"made": 1, "path": "Editor", "volume": 1})"
+                                  "\n"},
+  };
+  for (const Case& c : passed_over) {
+    EXPECT_EQ(parse_journal(c.text), (std::vector<JournalRecord>{{intent(1), std::nullopt, {}}})) << c.what;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "shortcut/ledger_file.h"
 
+#include "shortcut/ledger_set.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "platform/win32.h"
 #include "platform/win_handle.h"
+#include "shortcut/ledger_set.h"
 #include "temp_folder.h"
 #include "utils/fnv1a.h"
 #include "utils/path_text.h"
@@ -72,7 +76,7 @@ class LedgerFileTest : public ::testing::Test {
 TEST_F(LedgerFileTest, NoLedgerReadsAsNothing) {
   for (const fs::path& folder : {folder_.path(), folder_ / L"no such folder"}) {
     const auto read = read_ledger(folder);
-    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_TRUE(read.ok()) << read.error().error.message;
     EXPECT_FALSE(read->has_value());
   }
 }
@@ -88,7 +92,7 @@ TEST_F(LedgerFileTest, WrittenLedgerReadsBackAndIsHidden) {
   // The temporary file is gone.
   EXPECT_EQ(names_in(folder_.path()), std::set<std::wstring>{L".pinwright.json"});
   const auto read = read_ledger(folder_.path());
-  ASSERT_TRUE(read.ok()) << read.error().message;
+  ASSERT_TRUE(read.ok()) << read.error().error.message;
   ASSERT_TRUE(read->has_value());
   EXPECT_TRUE(**read == ledger) << serialize_ledger(**read);
 }
@@ -144,8 +148,8 @@ TEST_F(LedgerFileTest, UnreadableLedgerIsReportedAndSetAside) {
   write_file(ledger_path(), newer);
   const auto read = read_ledger(folder_.path());
   ASSERT_FALSE(read.ok());
-  EXPECT_TRUE(contains(read.error().message, path_text(ledger_path()))) << read.error().message;
-  EXPECT_TRUE(contains(read.error().message, "schema 2 is newer")) << read.error().message;
+  EXPECT_TRUE(contains(read.error().error.message, path_text(ledger_path()))) << read.error().error.message;
+  EXPECT_TRUE(contains(read.error().error.message, "schema 2 is newer")) << read.error().error.message;
 
   // A name the user already has is passed over, and kept as it is.
   write_file(folder_ / L".pinwright.json.unreadable-1", "the user's");
@@ -183,7 +187,7 @@ TEST_F(LedgerFileTest, OversizedLedgerIsRefusedUnread) {
   }
   const auto read = read_ledger(folder_.path());
   ASSERT_FALSE(read.ok());
-  EXPECT_TRUE(contains(read.error().message, "too large")) << read.error().message;
+  EXPECT_TRUE(contains(read.error().error.message, "too large")) << read.error().error.message;
 }
 
 // Sets the last-write time of `path` to `time` (a FILETIME count).
@@ -259,14 +263,13 @@ TEST_F(LedgerFileTest, LockWaitsForItsHolderThenGivesUp) {
     ASSERT_TRUE(held.ok()) << held.error().message;
     EXPECT_TRUE(is_hidden(lock_file));
 
-    const auto started = std::chrono::steady_clock::now();
-    const auto second = LedgerLock::acquire(folder_.path(), 300ms);
-    const auto waited = std::chrono::steady_clock::now() - started;
+    int pauses = 0;
+    const auto second = LedgerLock::acquire(folder_.path(), 300ms, &pauses);
     ASSERT_FALSE(second.ok());
     EXPECT_TRUE(contains(second.error().message, "in use by another run")) << second.error().message;
-    EXPECT_TRUE(contains(second.error().message, "300 ms")) << second.error().message;
-    EXPECT_GE(waited, 300ms);
-    EXPECT_LT(waited, 10s);
+    EXPECT_TRUE(contains(second.error().message, "gave up after 300 ms")) << second.error().message;
+    // It waited for the holder before it gave up.
+    EXPECT_GE(pauses, 1);
 
     // Moved, it is still held.
     LedgerLock moved = std::move(*held);
@@ -289,11 +292,96 @@ TEST_F(LedgerFileTest, LockIsTakenOnceTheHolderLetsGo) {
 }
 
 TEST_F(LedgerFileTest, LockInAMissingFolderFailsAtOnce) {
-  const auto started = std::chrono::steady_clock::now();
-  const auto lock = LedgerLock::acquire(folder_ / L"missing", 20s);
+  int pauses = 0;
+  const auto lock = LedgerLock::acquire(folder_ / L"missing", 20s, &pauses);
   ASSERT_FALSE(lock.ok());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_EQ(pauses, 0);
   EXPECT_TRUE(contains(lock.error().message, "cannot lock the ledger of")) << lock.error().message;
+}
+
+// What is not the tool's own in the lock's place is no other run's lock:
+// no wait, an error that says what is there, and it stays as it was.
+TEST_F(LedgerFileTest, LockThatCannotBeMadeFailsAtOnceAndSaysWhy) {
+  const fs::path lock_file = folder_ / L".pinwright.json.lock";
+  const fs::path other_name = folder_ / L"notes.txt";
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& lock, const fs::path& other);
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }, "is a folder"},
+      {"a hard link",
+       [](const fs::path& lock, const fs::path& other) {
+         write_file(other, "the user's");
+         ASSERT_TRUE(CreateHardLinkW(lock.c_str(), other.c_str(), nullptr));
+       },
+       "is a file with 2 names (hard links)"},
+  };
+  for (const Case& c : cases) {
+    c.make(lock_file, other_name);
+    int pauses = 0;
+    const auto lock = LedgerLock::acquire(folder_.path(), 20s, &pauses);
+    ASSERT_FALSE(lock.ok()) << c.what;
+    EXPECT_EQ(pauses, 0) << c.what;
+    EXPECT_EQ(lock.error().message, "cannot lock the ledger of " + path_text(folder_.path()) + ": " +
+                                        path_text(lock_file) + " " + c.says + ", not a file of Pinwright's own");
+    EXPECT_TRUE(fs::exists(lock_file)) << c.what;
+    std::error_code ignored;
+    fs::remove(lock_file, ignored);
+    if (fs::exists(other_name)) {
+      EXPECT_EQ(read_file(other_name), "the user's");
+    }
+  }
+}
+
+// A run asks for a folder's ledger once for each of its shortcuts: a lock
+// another run holds costs it one wait, and the later asks get the same
+// answer at once, even once the holder has let go.
+TEST_F(LedgerFileTest, AFolderThatCouldNotBeLockedIsAnsweredAtOnce) {
+  std::optional<LedgerLock> held;
+  {
+    auto taken = LedgerLock::acquire(folder_.path(), 0ms);
+    ASSERT_TRUE(taken.ok());
+    held = std::move(*taken);
+  }
+  LedgerSet ledgers(false, 100ms);
+  const auto first = ledgers.ledger_of(folder_.path());
+  ASSERT_FALSE(first.ok());
+  EXPECT_TRUE(contains(first.error().message, "in use by another run")) << first.error().message;
+  held.reset();
+  const auto again = ledgers.ledger_of(folder_.path());
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().message, first.error().message);
+  // The next run is let in.
+  EXPECT_TRUE(LedgerSet(false, 100ms).ledger_of(folder_.path()).ok());
+}
+
+// A ledger, or the ledger's temporary file, that has another name too is
+// someone else's file: never read, written through, renamed or removed.
+TEST_F(LedgerFileTest, ALedgerWithAnotherNameIsLeftAlone) {
+  const fs::path other = folder_ / L"notes.txt";
+  for (const wchar_t* name : {L".pinwright.json", L".pinwright.json.tmp"}) {
+    const fs::path own = folder_ / name;
+    write_file(other, "the user's");
+    ASSERT_TRUE(CreateHardLinkW(own.c_str(), other.c_str(), nullptr));
+    if (own == ledger_path()) {
+      const auto read = read_ledger(folder_.path());
+      ASSERT_FALSE(read.ok());
+      EXPECT_TRUE(read.error().in_the_way);
+      EXPECT_EQ(read.error().error.message,
+                path_text(own) + " is a file with 2 names (hard links), not a file of Pinwright's own");
+      EXPECT_FALSE(set_aside_ledger(folder_.path()).ok());
+      EXPECT_FALSE(write_ledger(folder_.path(), Ledger()).ok());
+    }
+    const auto written = write_ledger(folder_.path(), ledger_of({entry("a.lnk", 1)}));
+    EXPECT_FALSE(written.ok()) << path_text(own);
+    EXPECT_TRUE(contains(written.error().message, "2 names")) << written.error().message;
+    EXPECT_EQ(read_file(other), "the user's");
+    EXPECT_EQ(read_file(own), "the user's");
+    EXPECT_EQ(names_in(folder_.path()), (std::set<std::wstring>{name, L"notes.txt"}));
+    fs::remove(own);
+  }
 }
 
 // The child's half of LockOfAKilledProcessIsReleased: run only in the child

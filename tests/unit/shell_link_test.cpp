@@ -89,8 +89,10 @@ TEST_F(ShellLinkTest, SaveIntoMissingFolderFailsWithTheSystemText) {
   ShortcutSpec s = spec(L"no such folder\\x.lnk");
   const auto result = write_shortcut_file(s);
   ASSERT_FALSE(result.ok());
+  // The temporary file the shortcut is saved into is made first.
+  const std::string temporary = s.shortcut_path.substr(0, s.shortcut_path.rfind('\\') + 1) + temporary_shortcut_name();
   EXPECT_EQ(result.error().message,
-            "IPersistFile::Save failed: " + hresult_text(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)));
+            "cannot create the temporary file " + temporary + ": " + win32_error_text(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(ShellLinkTest, ReadingSomethingElseFails) {
