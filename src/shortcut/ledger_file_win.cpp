@@ -22,6 +22,9 @@ namespace {
 constexpr std::string_view kTemporaryFileName = ".pinwright.json.tmp";
 constexpr std::string_view kSetAsideSuffix = ".unreadable-";
 constexpr int kMaxSetAsideNumber = 1000;
+// Temporary files that one process leaves behind only when the machine
+// stops under it: a few at most.
+constexpr int kMaxTemporaryNumber = 100;
 
 // A ledger lists shortcuts in a few hundred bytes each; a file far larger
 // than any real ledger is refused before it is read into memory.
@@ -72,23 +75,6 @@ Result<std::optional<std::string>> read_small_file(const std::filesystem::path& 
 
 namespace {
 
-// Removes the file at `path` when it goes out of scope, unless `keep` was
-// called: the temporary file of a write that failed.
-class RemoveUnlessKept {
- public:
-  explicit RemoveUnlessKept(std::filesystem::path path) : path_(std::move(path)) {}
-  ~RemoveUnlessKept() {
-    if (!kept_) DeleteFileW(path_.c_str());
-  }
-  RemoveUnlessKept(const RemoveUnlessKept&) = delete;
-  RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
-  void keep() { kept_ = true; }
-
- private:
-  std::filesystem::path path_;
-  bool kept_ = false;
-};
-
 Result<void> write_whole_file(HANDLE file, std::string_view text, const std::filesystem::path& path) {
   while (!text.empty()) {
     DWORD written = 0;
@@ -131,21 +117,52 @@ Result<void> write_ledger(const std::filesystem::path& folder, const Ledger& led
   return replace_file_contents(path, folder / to_path(kTemporaryFileName), serialize_ledger(ledger), true);
 }
 
+namespace {
+
+// Writes `text` to the temporary file that `file` has just made and puts it
+// in the place of `path`; the temporary file is gone when this fails.
+Result<void> write_and_rename(UniqueHandle file, const std::filesystem::path& temporary,
+                              const std::filesystem::path& path, std::string_view text) {
+  Result<void> written = write_whole_file(file.get(), text, temporary);
+  // Closed before the rename or the removal: a file open without sharing
+  // can be neither renamed nor removed.
+  file.reset();
+  if (written && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return {};
+  }
+  const Error error = written ? file_error("cannot replace", path) : written.error();
+  DeleteFileW(temporary.c_str());
+  return error;
+}
+
+}  // namespace
+
 Result<void> replace_file_contents(const std::filesystem::path& path, const std::filesystem::path& temporary,
                                    std::string_view text, bool hidden) {
-  // Before the file's handle, so that the handle is closed first and the
-  // file can be removed.
-  RemoveUnlessKept remove_temporary(temporary);
   UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return file_error("cannot create", temporary);
-  if (auto written = write_whole_file(file.get(), text, temporary); !written) return written;
-  file.reset();  // a file open without sharing cannot be renamed
-  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return file_error("cannot replace", path);
+  if (!file) {
+    const Error error = file_error("cannot create", temporary);
+    DeleteFileW(temporary.c_str());
+    return error;
   }
-  remove_temporary.keep();
-  return {};
+  return write_and_rename(std::move(file), temporary, path, text);
+}
+
+Result<void> replace_file_contents_through_own_temporary(const std::filesystem::path& path, std::string_view text) {
+  const std::string stem = ".pinwright-" + std::to_string(GetCurrentProcessId()) + "-";
+  for (int number = 1; number <= kMaxTemporaryNumber; ++number) {
+    std::filesystem::path temporary = path;
+    temporary += to_path(stem + std::to_string(number) + ".tmp");
+    // CREATE_NEW fails when the name is taken, so no file is written over.
+    UniqueHandle file(
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return write_and_rename(std::move(file), temporary, path, text);
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return file_error("cannot create", temporary, code);
+  }
+  return make_error("cannot replace " + path_text(path) + ": the names of its temporary file up to " + stem +
+                    std::to_string(kMaxTemporaryNumber) + ".tmp are all taken");
 }
 
 Result<std::filesystem::path> set_aside_ledger(const std::filesystem::path& folder) {

@@ -7,8 +7,10 @@ document is checked as --dry-run prints it, the registration through the
 taskxml helper, and the runs by starting the task's command as the Task
 Scheduler would."""
 
+import concurrent.futures
 import datetime
 import json
+import os
 import re
 import shutil
 import xml.etree.ElementTree as ET
@@ -208,12 +210,13 @@ def test_the_tasks_command_keeps_the_last_thirty_runs_in_its_log(pinwright, gree
     assert (green.root / "menu" / "Fixture Suite.lnk").exists()
 
     # A log already full: the oldest line goes, the newest comes last.
-    log.write_text(lines[0] + "\n" + "".join(f"old {n}\n" for n in range(1, 30)), encoding="utf-8")
+    old = [json.dumps({**document, "version": f"old {n}"}) for n in range(1, 30)]
+    log.write_text(lines[0] + "\n" + "".join(f"{text}\n" for text in old), encoding="utf-8")
     second = taskxml.run_command(command, arguments, cwd=elsewhere)
     assert (second.returncode, second.stdout) == (0, "")
     lines = log.read_text(encoding="utf-8").splitlines()
     assert len(lines) == 30
-    assert lines[:2] == ["old 1", "old 2"] and lines[-2] == "old 29"
+    assert lines[:-1] == old
     assert json.loads(lines[-1])["outcome"]["exit_code"] == 0
     assert [p.name for p in log.parent.iterdir() if p.name.startswith(name)] == [log.name]
     log.unlink()
@@ -235,6 +238,53 @@ def test_a_log_that_cannot_be_written_fails_the_run(pinwright, green):
     run = pinwright(green.win("green"), green.win("menu"), "--log", green.win("log.txt"))
     assert run.returncode == 1 and run.stdout == ""
     assert run.stderr.startswith(f"Error: [Log not written] {green.win('log.txt')}: ")
+
+
+def test_a_file_that_is_not_a_log_is_refused_and_left_as_it_is(pinwright, green):
+    args = [green.win("green"), "--list"]
+    run_line = pinwright(*args, "--json").stdout.replace("\n", "")
+    cases = [
+        ("notes.txt", "".join(f"note {n}\n" for n in range(1, 10_001))),
+        ("settings.json", '{"schema": 1}\n'),
+        # One run of ours, then a line of somebody else's.
+        ("mixed.log", run_line + "\nnote\n"),
+    ]
+    for name, text in cases:
+        file = green.file(name, text)
+        os.utime(file, ns=(1_600_000_000_000_000_000, 1_600_000_000_000_000_000))
+        before = (file.read_bytes(), file.stat().st_mtime_ns)
+        run = pinwright(*args, "--log", green.win(name))
+        refused = (
+            f"Error: [Log not written] {green.win(name)}: "
+            "it holds lines that are not Pinwright's run documents; it is left as it is\n"
+        )
+        assert (run.returncode, run.stdout, run.stderr) == (1, "", refused), name
+        assert (file.read_bytes(), file.stat().st_mtime_ns) == before, name
+    # An empty file is a log that has no runs yet.
+    empty = green.file("empty.log", "")
+    assert pinwright(*args, "--log", green.win("empty.log")).returncode == 0
+    assert len(empty.read_text(encoding="utf-8").splitlines()) == 1
+
+
+def test_the_logs_temporary_file_is_never_a_users_file(pinwright, green):
+    # The name the log's temporary file used to have, held by the user.
+    users = green.file("logs/run.log.tmp", "the user's own\n")
+    run = pinwright(green.win("green"), "--list", "--log", green.win("logs/run.log"))
+    assert (run.returncode, run.stderr) == (0, "")
+    assert users.read_text(encoding="utf-8") == "the user's own\n"
+    assert len((green.root / "logs" / "run.log").read_text(encoding="utf-8").splitlines()) == 1
+    assert sorted(p.name for p in (green.root / "logs").iterdir()) == ["run.log", "run.log.tmp"]
+
+
+def test_runs_into_one_log_at_once_take_turns(pinwright, green):
+    log = green.root / "logs" / "list.log"
+    with concurrent.futures.ThreadPoolExecutor(max_workers=12) as pool:
+        runs = list(pool.map(lambda _: pinwright(green.win("green"), "--list", "--log", winpath(log)), range(12)))
+    assert [(run.returncode, run.stderr) for run in runs] == [(0, "")] * 12
+    lines = log.read_text(encoding="utf-8").splitlines()
+    assert len(lines) == 12
+    assert all(json.loads(text)["outcome"]["exit_code"] == 0 for text in lines)
+    assert [p.name for p in log.parent.iterdir()] == ["list.log"]
 
 
 def test_the_task_list_is_not_available_under_wine(pinwright):

@@ -163,5 +163,29 @@ TEST(RunLog, KeepsTheLastRunsOneALine) {
   EXPECT_EQ(log, expected);
 }
 
+TEST(RunLog, IsOnlyEverMadeOfRunDocuments) {
+  const std::string run = R"({"schema":1,"version":"1.0","settings":{},"outcome":{"exit_code":0,"error":null}})";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool is_log;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"one run", run + "\n", true},
+      {"runs with Windows line ends and empty lines", run + "\r\n\n" + run + "\r\n", true},
+      {"a last run without its line feed", run + "\n" + run, true},
+      {"notes", "note 1\nnote 2\n", false},
+      {"runs, then a note", run + "\n" + run + "\nnote\n", false},
+      {"a run cut short", run + "\n" + run.substr(0, 20), false},
+      {"JSON that is no run", "{\"schema\":1}\n", false},
+      {"a schema that is no number", R"({"schema":"1","version":"1.0","outcome":{}})", false},
+      {"an outcome that is no object", R"({"schema":1,"version":"1.0","outcome":0})", false},
+      {"a list", "[1,2]\n", false},
+      {"white space", " \n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_run_log(c.text), c.is_log) << c.what;
+}
+
 }  // namespace
 }  // namespace pinwright
