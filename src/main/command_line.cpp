@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "config/path_variables.h"
+#include "main/schedule_task.h"
 #include "main/std_streams.h"
 #include "platform/windows_path.h"
 #include "report/catalogue.h"
@@ -42,16 +43,27 @@ class MissingArgument : public CLI::ParseError {
 // removed.
 enum class PathKind { Directory, RecordedDirectory, File, Unchecked };
 
-// The check of a path argument: Unicode, drive fix-up, expansion, existence.
+// The texts of the arguments that path checks treat apart: those that were
+// not valid Unicode, refused, and the paths to take as they stand.
+struct SpecialTexts {
+  std::set<std::string> invalid_unicode;
+  std::set<std::string> as_is;
+};
+
+// The check of a path argument: Unicode, drive fix-up, expansion (but not
+// of a path to take as it stands), existence.
 // Replaces the typed value by the expanded one, and keeps the typed one in
 // `typed` when it is given.
-CLI::Validator path_check(PathKind kind, const std::string& argument, const std::set<std::string>* invalid,
+CLI::Validator path_check(PathKind kind, const std::string& argument, const SpecialTexts* special,
                           std::optional<std::string>* typed = nullptr) {
   return CLI::Validator(
-      [kind, argument, invalid, typed](std::string& value) -> std::string {
-        if (invalid->count(value) != 0) throw InvalidValue(value, argument, "invalid unicode in argument");
+      [kind, argument, special, typed](std::string& value) -> std::string {
+        if (special->invalid_unicode.count(value) != 0) {
+          throw InvalidValue(value, argument, "invalid unicode in argument");
+        }
         if (typed != nullptr) *typed = value;
-        const std::string expanded = expand_path_variables(with_drive_root(value));
+        const std::string expanded =
+            special->as_is.count(value) != 0 ? with_drive_root(value) : expand_path_variables(with_drive_root(value));
         if (kind == PathKind::Unchecked) {
           value = expanded;
           return {};
@@ -158,15 +170,38 @@ void check_requirements(const Cli& cli, int schedule_switches) {
   if (cli.tree && !cli.switches.list && !cli.switches.dry_run) throw MissingArgument(Catalogue::text("cli.tree_alone"));
 }
 
+// The command line of a task's run: its arguments, carried as hex digits
+// after --from-task, written out in their place. Any other command line,
+// and one whose digits do not read back, is left for the parser (which
+// knows no --from-task, and says so).
+std::vector<Argument> task_run_arguments(const std::vector<Argument>& args) {
+  if (args.size() < 3 || args[1].text != kFromTaskSwitch) return args;
+  const std::optional<std::vector<std::string>> carried = decode_task_arguments(args[2].text);
+  if (!carried) return args;
+  std::vector<Argument> unpacked{args[0]};
+  for (const std::string& argument : *carried) {
+    if (argument.starts_with(kAsIsMark)) {
+      unpacked.push_back({argument.substr(1), true, true});
+    } else {
+      unpacked.push_back({argument, true, false});
+    }
+  }
+  unpacked.insert(unpacked.end(), args.begin() + 3, args.end());
+  return unpacked;
+}
+
 }  // namespace
 
-ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
+ParsedCommandLine parse_command_line(const std::vector<Argument>& given_args) {
+  const std::vector<Argument> args = task_run_arguments(given_args);
   const std::string program = args.empty() ? "pinwright" : args.front().text;
   // The values the path checks may be handed from arguments that are not
   // valid Unicode: the whole argument, the part after "--name=", or the tail
   // of a short-option cluster ("-cX", "-dcX").
-  std::set<std::string> invalid_unicode;
+  SpecialTexts special;
+  std::set<std::string>& invalid_unicode = special.invalid_unicode;
   for (const auto& arg : args) {
+    if (arg.as_is) special.as_is.insert(arg.text);
     if (arg.valid_unicode) continue;
     const std::string& text = arg.text;
     invalid_unicode.insert(text);
@@ -194,14 +229,14 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   CLI::App app{"Pinwright " + std::string(kVersion) + ": shortcuts for portable programs", program};
   app.add_option("TARGET_PATH", cli.targetPath, "Program Path")
       ->type_name("")
-      ->transform(path_check(removing ? PathKind::RecordedDirectory : folder_kind, "TARGET_PATH", &invalid_unicode,
-                             &cli.typed.target));
+      ->transform(
+          path_check(removing ? PathKind::RecordedDirectory : folder_kind, "TARGET_PATH", &special, &cli.typed.target));
   app.add_option("LNK_PATH", cli.lnkPath, "Shortcut Path")
       ->type_name("")
-      ->transform(path_check(folder_kind, "LNK_PATH", &invalid_unicode, &cli.typed.shortcut_folder));
+      ->transform(path_check(folder_kind, "LNK_PATH", &special, &cli.typed.shortcut_folder));
   app.add_option("-c,--config", cli.config, "Config Path")
       ->type_name("CONFIG")
-      ->transform(path_check(unscheduling ? PathKind::Unchecked : PathKind::File, "--config <CONFIG>", &invalid_unicode,
+      ->transform(path_check(unscheduling ? PathKind::Unchecked : PathKind::File, "--config <CONFIG>", &special,
                              &cli.typed.config));
   app.add_flag("-m,--only-match", cli.switches.only_match, "Create shortcuts to match profiles")
       ->disable_flag_override();
@@ -242,7 +277,7 @@ ParsedCommandLine parse_command_line(const std::vector<Argument>& args) {
   app.add_option("--log", cli.log,
                  "Add the run's JSON document as one line to FILE, which keeps the last 30 runs; print nothing")
       ->type_name("FILE")
-      ->transform(path_check(PathKind::Unchecked, "--log <FILE>", &invalid_unicode));
+      ->transform(path_check(PathKind::Unchecked, "--log <FILE>", &special));
   // Version and help come last, as in the help text.
   app.set_version_flag("-v,--version", "Pinwright " + std::string(kVersion), "Print version");
   app.set_help_flag("-h,--help", "Print help");

@@ -47,11 +47,14 @@ struct Cli {
   std::optional<std::string> score_ratio_text;
 };
 
-// One command-line argument: its UTF-8 text, and whether the UTF-16 it came
-// from was valid (an unpaired surrogate makes the text lossy).
+// One command-line argument: its UTF-8 text, whether the UTF-16 it came
+// from was valid (an unpaired surrogate makes the text lossy), and whether
+// it is a path to take as it stands, expanding nothing in it (one that a
+// task carries as it was made absolute).
 struct Argument {
   std::string text;
   bool valid_unicode = true;
+  bool as_is = false;
 };
 
 // The Cli for `args` (the program name first), or the exit code when the

@@ -19,10 +19,20 @@ inline constexpr std::size_t kLogRuns = 30;
 // feed. A last line without one counts as a line; empty lines are dropped.
 std::string log_with_line(std::string_view existing, std::string_view line, std::size_t keep = kLogRuns);
 
+// Whether `text` is a log this program wrote: every line that is not empty
+// (a Windows line end allowed) is one run's JSON document, an object with
+// the document's "schema" number, "version" text and "outcome" object. An
+// empty text is a log without runs yet.
+bool is_run_log(std::string_view text);
+
 // Adds `line` to the log file at `path` as `log_with_line` does, creating
-// its folder when it is missing (run_log_win.cpp). The new text goes to a
-// temporary file beside the log, which then replaces it in one step: a run
-// that stops half-way leaves the old log whole.
+// its folder when it is missing (run_log_win.cpp). A file there that is not
+// a run log (`is_run_log`) is refused and left as it is: a log is only ever
+// cut to its last runs when all it holds are runs. The new text goes to a
+// temporary file of this program's own beside the log, which then replaces
+// it in one step: a run that stops half-way leaves the old log whole. Runs
+// that add to one log at the same time take turns, through a lock file
+// beside it.
 Result<void> append_to_log(const std::filesystem::path& path, std::string_view line);
 
 }  // namespace pinwright

@@ -18,14 +18,15 @@ namespace pinwright {
 namespace {
 
 // A path argument as the task carries it: as typed when it means the same
-// folder from anywhere, else the absolute form of the folder it named here.
+// folder from anywhere, else the absolute form of the folder it named here,
+// which the run takes as it stands.
 std::optional<std::string> task_path(const std::optional<std::string>& typed,
                                      const std::optional<std::string>& expanded) {
   if (!typed || !expanded) return std::nullopt;
   if (is_absolute_as_typed(*typed)) return with_drive_root(*typed);
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(to_path(*expanded), error);
-  return error ? *expanded : path_text(absolute);
+  return kAsIsMark + (error ? *expanded : path_text(absolute));
 }
 
 // The run the command line describes, as a task makes it.
@@ -50,6 +51,16 @@ ScheduledRun scheduled_run(const Cli& cli) {
   return run;
 }
 
+// This program's path as the task's command: as it is when the Task
+// Scheduler's expansion leaves it alone, else its short form (each folder's
+// 8.3 name) when that does. With neither, no task could start it.
+Result<std::string> task_program(const std::string& program) {
+  if (is_literal_to_the_task_scheduler(program)) return program;
+  const std::optional<std::string> short_form = short_path(program);
+  if (short_form && is_literal_to_the_task_scheduler(*short_form)) return *short_form;
+  return make_error(Catalogue::text("schedule.program_percent", {{"path", program}}));
+}
+
 Error task_failed(const std::string& name, const Error& error) {
   return make_error(Catalogue::text("schedule.failed", {{"name", name}, {"error", error.message}}));
 }
@@ -58,15 +69,19 @@ Result<void> schedule(const Cli& cli) {
   const ScheduledRun run = scheduled_run(cli);
   const std::string name = task_name(run);
   const std::string log = task_log_path(name);
-  std::vector<std::string> arguments = task_arguments(run);
-  arguments.emplace_back("--log");
-  arguments.push_back(log);
+  // The description shows the command as the user would type it.
+  std::vector<std::string> typed = task_arguments(run);
+  typed.emplace_back("--log");
+  typed.push_back(log);
+  const std::string program = path_text(own_executable_path());
 
   TaskDocument document;
-  document.command = path_text(own_executable_path());
-  document.arguments = join_arguments(arguments);
-  document.description = Catalogue::text("schedule.description",
-                                         {{"command", quote_argument(document.command) + " " + document.arguments}});
+  Result<std::string> command = task_program(program);
+  if (!command) return command.error();
+  document.command = *command;
+  document.arguments = task_command_arguments(run, name);
+  document.description =
+      Catalogue::text("schedule.description", {{"command", quote_argument(program) + " " + typed_arguments(typed)}});
   document.start_day = local_date_today();
   Result<std::string> user = current_user_name();
   if (!user) return task_failed(name, user.error());
@@ -125,8 +140,9 @@ Result<void> list_schedules() {
       std::snprintf(hex, sizeof(hex), "0x%08X", static_cast<unsigned>(task.last_result));
       result = hex;
     }
+    const std::string arguments = readable_task_arguments(task.arguments);
     const std::string command =
-        task.arguments.empty() ? quote_argument(task.command) : quote_argument(task.command) + " " + task.arguments;
+        arguments.empty() ? quote_argument(task.command) : quote_argument(task.command) + " " + arguments;
     report(Level::Info, "schedule.listed",
            {{"name", task.name},
             {"command", command},

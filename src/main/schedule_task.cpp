@@ -1,5 +1,6 @@
 #include "main/schedule_task.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/windows_path.h"
@@ -50,7 +51,9 @@ std::string safe_name(std::string_view name) {
         c == U'>' || c == U'|') {
       continue;
     }
-    if (is_white_space(c)) {
+    // A percent sign would make the path of the log named after the task
+    // read as holding a variable.
+    if (is_white_space(c) || c == U'%') {
       space = !out.empty();
       continue;
     }
@@ -87,17 +90,15 @@ std::string task_name(const ScheduledRun& run) {
   } else if (run.config) {
     name += path_words(*run.config);
   }
-  name = safe_name(name);
-  if (code_point_count(name) <= kMaxTaskNameLength) return name;
+  Fnv1a64 paths;
+  paths.add(encode_task_arguments(task_path_arguments(run)));
   char hash[17];
-  std::snprintf(
-      hash, sizeof(hash), "%08llx",
-      static_cast<unsigned long long>(fnv1a64(std::as_bytes(std::span(name.data(), name.size())))) & 0xffffffffULL);
+  std::snprintf(hash, sizeof(hash), "%08llx", static_cast<unsigned long long>(paths.value() & 0xffffffffULL));
   // The cut leaves room for a space and the eight digits of the hash.
-  return safe_name(first_characters(name, kMaxTaskNameLength - 9)) + " " + hash;
+  return safe_name(first_characters(safe_name(name), kMaxTaskNameLength - 9)) + " " + hash;
 }
 
-std::vector<std::string> task_arguments(const ScheduledRun& run) {
+std::vector<std::string> task_path_arguments(const ScheduledRun& run) {
   std::vector<std::string> arguments;
   if (run.target) arguments.push_back(*run.target);
   if (run.shortcut_folder) arguments.push_back(*run.shortcut_folder);
@@ -105,9 +106,84 @@ std::vector<std::string> task_arguments(const ScheduledRun& run) {
     arguments.emplace_back("--config");
     arguments.push_back(*run.config);
   }
+  return arguments;
+}
+
+std::vector<std::string> task_arguments(const ScheduledRun& run) {
+  std::vector<std::string> arguments = task_path_arguments(run);
   arguments.insert(arguments.end(), run.options.begin(), run.options.end());
   return arguments;
 }
+
+std::string typed_arguments(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (std::string_view argument : arguments) {
+    if (argument.starts_with(kAsIsMark)) argument.remove_prefix(1);
+    if (!line.empty()) line += ' ';
+    line += quote_argument(argument);
+  }
+  return line;
+}
+
+std::string task_command_arguments(const ScheduledRun& run, std::string_view name) {
+  std::vector<std::string> arguments = task_arguments(run);
+  arguments.emplace_back("--log");
+  arguments.push_back(task_log_path(name));
+  return std::string(kFromTaskSwitch) + " " + encode_task_arguments(arguments);
+}
+
+std::string encode_task_arguments(const std::vector<std::string>& arguments) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string digits;
+  for (const std::string& argument : arguments) {
+    for (const char c : argument) {
+      const auto byte = static_cast<unsigned char>(c);
+      digits += kDigits[byte >> 4];
+      digits += kDigits[byte & 0xf];
+    }
+    digits += "00";
+  }
+  return digits;
+}
+
+std::optional<std::vector<std::string>> decode_task_arguments(std::string_view digits) {
+  const auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (digits.empty() || digits.size() % 2 != 0) return std::nullopt;
+  std::vector<std::string> arguments;
+  std::string argument;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    const int high = value(digits[i]);
+    const int low = value(digits[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    const char byte = static_cast<char>(high * 16 + low);
+    if (byte != '\0') {
+      argument += byte;
+      continue;
+    }
+    if (!is_valid_utf8(argument)) return std::nullopt;
+    arguments.push_back(std::move(argument));
+    argument.clear();
+  }
+  // Every argument ends in 00.
+  if (!argument.empty()) return std::nullopt;
+  return arguments;
+}
+
+std::string readable_task_arguments(std::string_view arguments) {
+  const std::string prefix = std::string(kFromTaskSwitch) + " ";
+  if (!arguments.starts_with(prefix)) return std::string(arguments);
+  const std::string_view rest = arguments.substr(prefix.size());
+  const std::size_t end = rest.find(' ');
+  const std::optional<std::vector<std::string>> decoded = decode_task_arguments(rest.substr(0, end));
+  if (!decoded) return std::string(arguments);
+  return typed_arguments(*decoded) + (end == std::string_view::npos ? "" : std::string(rest.substr(end)));
+}
+
+bool is_literal_to_the_task_scheduler(std::string_view text) { return std::count(text.begin(), text.end(), '%') <= 1; }
 
 std::string task_log_path(std::string_view name) {
   return "%LOCALAPPDATA%\\Pinwright\\logs\\" + std::string(name) + ".log";
@@ -133,15 +209,6 @@ std::string quote_argument(std::string_view argument) {
   quoted.append(backslashes * 2, '\\');
   quoted += '"';
   return quoted;
-}
-
-std::string join_arguments(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (const std::string& argument : arguments) {
-    if (!line.empty()) line += ' ';
-    line += quote_argument(argument);
-  }
-  return line;
 }
 
 std::string xml_escape(std::string_view text) {

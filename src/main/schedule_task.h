@@ -14,7 +14,11 @@ namespace pinwright {
 // The run a task makes: its paths as the user typed them (path variables
 // left for each run to resolve), relative ones already made absolute, and
 // the switches that go with them in their long forms ("--create-dir",
-// "--score-ratio", "0.5").
+// "--score-ratio", "0.5"). A path made absolute is the folder the user
+// named, whatever its text holds: it begins with kAsIsMark, and the run
+// takes it as it stands, expanding nothing in it (a folder named
+// "x%WINDIR%y" is that folder).
+inline constexpr char kAsIsMark = '\x01';  // a control character, which no path holds
 struct ScheduledRun {
   std::optional<std::string> target;
   std::optional<std::string> shortcut_folder;
@@ -33,24 +37,68 @@ bool is_absolute_as_typed(std::string_view typed);
 // "Pinwright - " and the words of the target's path (drive letter, folder
 // names, variable names), " to " and the words of the shortcut folder's; a
 // configuration file beside them adds " with " and its file name. A
-// configuration-only run is named after the words of its file's path. Made
-// safe for the Task Scheduler: no \ / : * ? " < > | or control characters,
-// one space between words, no dot at the end, and at most
-// kMaxTaskNameLength characters (a longer name is cut and ends in a hash
-// of the whole, so that two long names stay apart). The Task Scheduler
-// keeps a task as a file named after it under C:\Windows\System32\Tasks, and
-// the task's log is named after it too: 160 characters leave both paths
-// below the 260 that Windows allows where long paths are not enabled.
+// configuration-only run is named after the words of its file's path. Then
+// a space and eight hex digits of the hash of the path arguments exactly as
+// the task carries them (the `encode_task_arguments` of
+// `task_path_arguments`): the words alone can be alike for other paths
+// ("D:\Green Apps" and "D:\Green\Apps"), the hash keeps their tasks apart;
+// the switches do not count, so that scheduling the same paths again
+// replaces the task.
+// Made safe for the Task Scheduler: no \ / : * ? " < > | or control
+// characters, a % counting as a space (no name holds one, so that the log
+// named after it holds none either), one space between words, no dot at
+// the end, and at most kMaxTaskNameLength characters (longer words are cut
+// before the hash). The Task Scheduler keeps a task as a file named after
+// it under C:\Windows\System32\Tasks, and the task's log is named after it
+// too: 160 characters leave both paths below the 260 that Windows allows
+// where long paths are not enabled.
 inline constexpr std::size_t kMaxTaskNameLength = 160;
 std::string task_name(const ScheduledRun& run);
 
-// The arguments of the task's command, before its --log: the target, the
-// shortcut folder, --config and its file, then the options.
+// The path arguments of the task's command: the target, the shortcut
+// folder, and --config and its file.
+std::vector<std::string> task_path_arguments(const ScheduledRun& run);
+
+// The arguments of the task's command, before its --log: the path
+// arguments, then the options.
 std::vector<std::string> task_arguments(const ScheduledRun& run);
 
-// The log file the task's runs write, with %LOCALAPPDATA% left for the
-// Task Scheduler to expand: %LOCALAPPDATA%\Pinwright\logs\<name>.log.
+// `arguments` as the user would type them (quoted, joined with spaces,
+// without the kAsIsMark of a path made absolute), for a person to read.
+std::string typed_arguments(const std::vector<std::string>& arguments);
+
+// The log file the task's runs write, with %LOCALAPPDATA% left for each
+// run to expand: %LOCALAPPDATA%\Pinwright\logs\<name>.log.
 std::string task_log_path(std::string_view name);
+
+// The Task Scheduler expands the environment variables in a task's command
+// and arguments when it starts it: every %NAME% of a variable that is
+// defined then, and there is no way to write a percent sign it leaves
+// alone. So the task's arguments, its --log and the log's path included,
+// are carried as `kFromTaskSwitch` and hex digits, which Pinwright reads
+// back itself: "--from-task 443a5c...". The run then expands the path
+// variables of the paths as it does those typed on a command line.
+inline constexpr std::string_view kFromTaskSwitch = "--from-task";
+std::string task_command_arguments(const ScheduledRun& run, std::string_view name);
+
+// `arguments` as hex digits, each argument's UTF-8 bytes (with its
+// kAsIsMark) followed by 00, which no argument holds: digits and small
+// letters only.
+std::string encode_task_arguments(const std::vector<std::string>& arguments);
+
+// The arguments of `encode_task_arguments`; nothing when `digits` are not
+// what it writes, or do not give valid UTF-8.
+std::optional<std::vector<std::string>> decode_task_arguments(std::string_view digits);
+
+// A task's arguments as the user would type them: those it carries as hex
+// digits written out (`typed_arguments`), the rest as it stands. For the
+// list of the tasks.
+std::string readable_task_arguments(std::string_view arguments);
+
+// Whether the Task Scheduler's expansion leaves `text` as it is, whatever
+// variables are defined when the task starts: when it holds at most one
+// percent sign, since a variable's name lies between two.
+bool is_literal_to_the_task_scheduler(std::string_view text);
 
 // `argument` quoted so that CommandLineToArgvW, and every program built
 // with the Microsoft C runtime, reads it back unchanged: as it is when it
@@ -58,9 +106,6 @@ std::string task_log_path(std::string_view name);
 // double quotes, with the backslashes before a quote (and at the end)
 // doubled and every quote escaped.
 std::string quote_argument(std::string_view argument);
-
-// The arguments quoted and joined with spaces.
-std::string join_arguments(const std::vector<std::string>& arguments);
 
 // `text` with & < > " and ' written as XML character references.
 std::string xml_escape(std::string_view text);

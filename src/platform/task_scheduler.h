@@ -42,6 +42,11 @@ Result<std::vector<TaskSummary>> root_tasks();
 // The user the process runs as, in the form DOMAIN\user.
 Result<std::string> current_user_name();
 
+// The short form of the path of an existing file, each name in it the 8.3
+// name the volume keeps for it (a name without one stays as it is);
+// nothing when the system cannot tell.
+std::optional<std::string> short_path(std::string_view path);
+
 // Today's date in local time, "YYYY-MM-DD".
 std::string local_date_today();
 

@@ -189,6 +189,17 @@ Result<std::string> current_user_name() {
   return from_wide(name);
 }
 
+std::optional<std::string> short_path(std::string_view path) {
+  const std::wstring wide = to_wide(path);
+  const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring short_form(size, L'\0');
+  const DWORD length = GetShortPathNameW(wide.c_str(), short_form.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  short_form.resize(length);
+  return from_wide(short_form);
+}
+
 std::string local_date_today() {
   SYSTEMTIME now{};
   GetLocalTime(&now);

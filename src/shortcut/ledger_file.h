@@ -57,6 +57,12 @@ Result<void> write_ledger(const std::filesystem::path& folder, const Ledger& led
 Result<void> replace_file_contents(const std::filesystem::path& path, const std::filesystem::path& temporary,
                                    std::string_view text, bool hidden);
 
+// As `replace_file_contents`, through a temporary file beside `path` with a
+// name of this program's own, `path` followed by ".pinwright-<process
+// id>-<n>.tmp", which is made new: a file someone else has there, under any
+// name, is never written over.
+Result<void> replace_file_contents_through_own_temporary(const std::filesystem::path& path, std::string_view text);
+
 // Renames the ledger file of `folder`, which could not be read, to the
 // first of ".pinwright.json.unreadable-1", "-2", ... that does not exist
 // yet, so that the run can begin a new ledger while the old one stays for

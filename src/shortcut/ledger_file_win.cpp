@@ -18,6 +18,10 @@ namespace pinwright {
 
 namespace {
 
+// Temporary files that one process leaves behind only when the machine
+// stops under it: a few at most.
+constexpr int kMaxTemporaryNumber = 100;
+
 // A ledger lists shortcuts in a few hundred bytes each; a file far larger
 // than any real ledger is refused before it is read into memory.
 constexpr std::uint64_t kMaxLedgerBytes = 64LL * 1024 * 1024;
@@ -114,6 +118,26 @@ Result<void> write_ledger(const std::filesystem::path& folder, const Ledger& led
   return replace_file_contents(path, folder / to_path(kLedgerTemporaryFileName), serialize_ledger(ledger), true);
 }
 
+namespace {
+
+// Writes `text` to the temporary file that `file` has just made and puts it
+// in the place of `path`; the temporary file is gone when this fails.
+Result<void> write_and_rename(UniqueHandle file, const std::filesystem::path& temporary,
+                              const std::filesystem::path& path, std::string_view text) {
+  Result<void> written = write_whole_file(file.get(), text, temporary);
+  // Closed before the rename or the removal: a file open without sharing
+  // can be neither renamed nor removed.
+  file.reset();
+  if (written && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return {};
+  }
+  const Error error = written ? file_error("cannot replace", path) : written.error();
+  DeleteFileW(temporary.c_str());
+  return error;
+}
+
+}  // namespace
+
 Result<void> replace_file_contents(const std::filesystem::path& path, const std::filesystem::path& temporary,
                                    std::string_view text, bool hidden) {
   if (auto removed = remove_own_file(temporary); !removed) return removed.error().error;
@@ -132,6 +156,22 @@ Result<void> replace_file_contents(const std::filesystem::path& path, const std:
   }
   remove_temporary.keep();
   return {};
+}
+
+Result<void> replace_file_contents_through_own_temporary(const std::filesystem::path& path, std::string_view text) {
+  const std::string stem = ".pinwright-" + std::to_string(GetCurrentProcessId()) + "-";
+  for (int number = 1; number <= kMaxTemporaryNumber; ++number) {
+    std::filesystem::path temporary = path;
+    temporary += to_path(stem + std::to_string(number) + ".tmp");
+    // CREATE_NEW fails when the name is taken, so no file is written over.
+    UniqueHandle file(
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return write_and_rename(std::move(file), temporary, path, text);
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return file_error("cannot create", temporary, code);
+  }
+  return make_error("cannot replace " + path_text(path) + ": the names of its temporary file up to " + stem +
+                    std::to_string(kMaxTemporaryNumber) + ".tmp are all taken");
 }
 
 Result<std::filesystem::path> set_aside_ledger(const std::filesystem::path& folder) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "main/run_log.h"
 #include "platform/windows_path.h"
@@ -14,11 +17,21 @@
 namespace pinwright {
 namespace {
 
-TEST(TaskName, IsMadeOfTheWordsOfThePathsAsTyped) {
+// The words of a task's name: all but its space and eight hex digits, which
+// must be there.
+std::string words_of(const std::string& name) {
+  const std::size_t words = name.size() - 9;
+  EXPECT_GT(name.size(), 9u) << name;
+  EXPECT_EQ(name[words], ' ') << name;
+  EXPECT_EQ(name.find_first_not_of("0123456789abcdef", words + 1), std::string::npos) << name;
+  return name.substr(0, words);
+}
+
+TEST(TaskName, IsMadeOfTheWordsOfThePathsAsTypedAndAHash) {
   struct Case {
     const char* what;
     ScheduledRun run;
-    const char* name;
+    const char* words;
   };
   const Case cases[] = {
       {"drive and variable", {"D:\\Green", "%Programs%\\Green", {}, {}}, "Pinwright - D Green to Programs Green"},
@@ -39,9 +52,49 @@ TEST(TaskName, IsMadeOfTheWordsOfThePathsAsTyped) {
        "Pinwright - D Green to Programs with pinwright.toml"},
       {"target and configuration", {"D:\\Green", {}, "%CurDir%\\p.toml", {}}, "Pinwright - D Green with p.toml"},
       {"configuration alone", {{}, {}, "D:\\Green\\pinwright.toml", {}}, "Pinwright - D Green pinwright.toml"},
-      {"options do not count", {"D:\\Green", "E:\\Menu", {}, {"--prune"}}, "Pinwright - D Green to E Menu"},
+      {"a percent sign in a file name is a space",
+       {"D:\\Green", {}, "D:\\a%WINDIR%b.toml", {}},
+       "Pinwright - D Green with a WINDIR b.toml"},
+      {"a path taken as it stands",
+       {"\x01"
+        "D:\\x%WINDIR%y",
+        "%Programs%",
+        {},
+        {}},
+       "Pinwright - D x WINDIR y to Programs"},
   };
-  for (const Case& c : cases) EXPECT_EQ(task_name(c.run), c.name) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(words_of(task_name(c.run)), c.words) << c.what;
+}
+
+TEST(TaskName, DifferentPathsNeverShareOneAndTheSameAlwaysDo) {
+  struct Case {
+    const char* what;
+    ScheduledRun one;
+    ScheduledRun other;
+  };
+  const Case alike_words[] = {
+      {"a space or a folder", {"D:\\Green Apps", "%Programs%", {}, {}}, {"D:\\Green\\Apps", "%Programs%", {}, {}}},
+      {"slashes", {"D:\\Green", "E:\\Menu", {}, {}}, {"D:/Green", "E:\\Menu", {}, {}}},
+      {"a letter's case", {"D:\\Green", "E:\\Menu", {}, {}}, {"d:\\green", "E:\\Menu", {}, {}}},
+      {"a percent sign or a separator", {"D:\\x%y", "E:\\Menu", {}, {}}, {"D:\\x\\y", "E:\\Menu", {}, {}}},
+      {"a path taken as it stands or one whose variables a run expands",
+       {"\x01"
+        "D:\\x%y%",
+        "E:\\Menu",
+        {},
+        {}},
+       {"D:\\x%y%", "E:\\Menu", {}, {}}},
+      {"configuration files of one name", {"D:\\Green", {}, "E:\\p.toml", {}}, {"D:\\Green", {}, "F:\\p.toml", {}}},
+  };
+  for (const Case& c : alike_words) {
+    // Alike as the Task Scheduler compares names, without letter case.
+    EXPECT_EQ(ascii_lower(words_of(task_name(c.one))), ascii_lower(words_of(task_name(c.other)))) << c.what;
+    EXPECT_NE(task_name(c.one), task_name(c.other)) << c.what;
+  }
+  const ScheduledRun run{"D:\\Green Apps", "%Programs%", {}, {}};
+  EXPECT_EQ(task_name(run), task_name(ScheduledRun{"D:\\Green Apps", "%Programs%", {}, {}}));
+  // Switches do not count: the same paths scheduled again replace the task.
+  EXPECT_EQ(task_name(run), task_name(ScheduledRun{"D:\\Green Apps", "%Programs%", {}, {"--prune"}}));
 }
 
 TEST(TaskName, ALongNameIsCutAndKeptApartByAHash) {
@@ -93,10 +146,122 @@ TEST(TaskCommand, QuotesArgumentsAsWindowsSplitsThem) {
   };
   for (const Case& c : cases) EXPECT_EQ(quote_argument(c.argument), c.quoted) << c.argument;
 
-  const ScheduledRun run{"D:\\Green Apps", "%Programs%\\Green", "C:\\p.toml", {"--prune", "--score-ratio", "0.5"}};
-  EXPECT_EQ(join_arguments(task_arguments(run)),
-            "\"D:\\Green Apps\" %Programs%\\Green --config C:\\p.toml --prune --score-ratio 0.5");
+  // As the user would type them: a path made absolute without its mark.
+  const ScheduledRun run{"D:\\Green Apps",
+                         "\x01"
+                         "C:\\x%y%\\Menu",
+                         "C:\\p.toml",
+                         {"--prune", "--score-ratio", "0.5"}};
+  EXPECT_EQ(typed_arguments(task_arguments(run)),
+            "\"D:\\Green Apps\" C:\\x%y%\\Menu --config C:\\p.toml --prune --score-ratio 0.5");
   EXPECT_EQ(task_log_path("Pinwright - D Green"), "%LOCALAPPDATA%\\Pinwright\\logs\\Pinwright - D Green.log");
+}
+
+TEST(TaskCommand, CarriesItsArgumentsAsHexDigits) {
+  const std::vector<std::string> arguments{"D:\\Green Apps",
+                                           "\x01"
+                                           "C:\\x%y%",
+                                           "", "绿", "--prune"};
+  const std::string digits = encode_task_arguments(arguments);
+  EXPECT_EQ(digits.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(decode_task_arguments(digits), arguments);
+  EXPECT_EQ(encode_task_arguments({"A%", "b"}), "4125006200");
+  EXPECT_EQ(decode_task_arguments("00"), std::vector<std::string>{""});
+  // Nothing else reads back.
+  for (const char* other : {"", "0", "41", "4100 ", "4A00", "zz00", "ff00", "e7bb00"}) {
+    EXPECT_EQ(decode_task_arguments(other), std::nullopt) << other;
+  }
+
+  const ScheduledRun run{"D:\\Green", "%Programs%", {}, {"--prune"}};
+  const std::string carried = task_command_arguments(run, task_name(run));
+  EXPECT_TRUE(carried.starts_with("--from-task "));
+  EXPECT_EQ(readable_task_arguments(carried),
+            "D:\\Green %Programs% --prune --log \"%LOCALAPPDATA%\\Pinwright\\logs\\" + task_name(run) + ".log\"");
+  // The arguments of a task made otherwise are shown as they are.
+  EXPECT_EQ(readable_task_arguments("D:\\Green %Programs%"), "D:\\Green %Programs%");
+  EXPECT_EQ(readable_task_arguments("--from-task xyz --log a"), "--from-task xyz --log a");
+}
+
+// The Task Scheduler's expansion of environment variables in a task's
+// command and arguments, as ExpandEnvironmentStrings does it: a %NAME% of a
+// defined variable is replaced by its value (never scanned again), any other
+// text stays. After a %NAME of no variable, Windows looks for a name again
+// from the percent sign that closes it; Wine goes on after that sign. A text
+// must survive both.
+enum class Expansion { Windows, Wine };
+std::string expand_as_the_task_scheduler(std::string_view text, const std::map<std::string, std::string>& variables,
+                                         Expansion rule) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t close = text[i] == '%' ? text.find('%', i + 1) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      out += text[i++];
+      continue;
+    }
+    const auto variable = variables.find(ascii_lower(text.substr(i + 1, close - i - 1)));
+    if (variable != variables.end()) {
+      out += variable->second;
+      i = close + 1;
+    } else if (rule == Expansion::Wine) {
+      out += text.substr(i, close + 1 - i);
+      i = close + 1;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+TEST(TaskCommand, SurvivesTheTaskSchedulersExpansionOfVariables) {
+  // Names as the system compares them, without letter case.
+  const std::map<std::string, std::string> variables{{"windir", "C:\\Windows"},
+                                                     {"programs", "C:\\Elsewhere"},
+                                                     {"y", "Y"},
+                                                     {"localappdata", "C:\\Users\\me\\AppData\\Local"}};
+  for (const Expansion rule : {Expansion::Windows, Expansion::Wine}) {
+    // The rule itself, on what tasks used to carry.
+    EXPECT_EQ(expand_as_the_task_scheduler("D:\\x%WINDIR%y %Programs%", variables, rule),
+              "D:\\xC:\\Windowsy C:\\Elsewhere");
+    EXPECT_EQ(expand_as_the_task_scheduler("%nothing", variables, rule), "%nothing");
+  }
+  EXPECT_EQ(expand_as_the_task_scheduler("%no%WINDIR%", variables, Expansion::Windows), "%noC:\\Windows");
+  EXPECT_EQ(expand_as_the_task_scheduler("%no%WINDIR%", variables, Expansion::Wine), "%no%WINDIR%");
+
+  const ScheduledRun runs[] = {
+      {"\x01"
+       "D:\\x%WINDIR%y\\green",
+       "%Programs%\\Green",
+       {},
+       {"--prune"}},
+      {"D:\\x%y\\green",
+       "%Programs%",
+       "\x01"
+       "D:\\x%y%z\\p%WINDIR%.toml",
+       {}},
+      {{}, {}, "%Programs%\\%y%.toml", {"--score-ratio", "0.5"}},
+  };
+  for (const ScheduledRun& run : runs) {
+    const std::string name = task_name(run);
+    const std::string carried = task_command_arguments(run, name);
+    for (const Expansion rule : {Expansion::Windows, Expansion::Wine}) {
+      EXPECT_EQ(expand_as_the_task_scheduler(carried, variables, rule), carried) << carried;
+    }
+    std::vector<std::string> expected = task_arguments(run);
+    expected.emplace_back("--log");
+    expected.push_back(task_log_path(name));
+    EXPECT_EQ(decode_task_arguments(carried.substr(carried.find(' ') + 1)), expected) << name;
+  }
+
+  // The program's own path: as it is with one percent sign, never with two.
+  for (const char* path : {"C:\\Tools\\pinwright.exe", "C:\\100% sure\\pinwright.exe", "C:\\X%WI~H4L\\pinwright.exe"}) {
+    EXPECT_TRUE(is_literal_to_the_task_scheduler(path)) << path;
+    for (const Expansion rule : {Expansion::Windows, Expansion::Wine}) {
+      EXPECT_EQ(expand_as_the_task_scheduler(path, {{"wi~h4l\\pinwright.exe", "no"}}, rule), path) << path;
+    }
+  }
+  EXPECT_FALSE(is_literal_to_the_task_scheduler("C:\\x%WINDIR%y\\pinwright.exe"));
+  EXPECT_FALSE(is_literal_to_the_task_scheduler("C:\\x%nothing%y\\pinwright.exe"));
 }
 
 // The text between <`element`> and </`element`> of the first such element.
@@ -161,6 +326,30 @@ TEST(RunLog, KeepsTheLastRunsOneALine) {
   std::string expected;
   for (int run = 2; run <= 31; ++run) expected += std::to_string(run) + "\n";
   EXPECT_EQ(log, expected);
+}
+
+TEST(RunLog, IsOnlyEverMadeOfRunDocuments) {
+  const std::string run = R"({"schema":1,"version":"1.0","settings":{},"outcome":{"exit_code":0,"error":null}})";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool is_log;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"one run", run + "\n", true},
+      {"runs with Windows line ends and empty lines", run + "\r\n\n" + run + "\r\n", true},
+      {"a last run without its line feed", run + "\n" + run, true},
+      {"notes", "note 1\nnote 2\n", false},
+      {"runs, then a note", run + "\n" + run + "\nnote\n", false},
+      {"a run cut short", run + "\n" + run.substr(0, 20), false},
+      {"JSON that is no run", "{\"schema\":1}\n", false},
+      {"a schema that is no number", R"({"schema":"1","version":"1.0","outcome":{}})", false},
+      {"an outcome that is no object", R"({"schema":1,"version":"1.0","outcome":0})", false},
+      {"a list", "[1,2]\n", false},
+      {"white space", " \n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_run_log(c.text), c.is_log) << c.what;
 }
 
 }  // namespace
