@@ -73,15 +73,18 @@ RunSettings settings_of(const RunPlan& plan) {
 bool write_out(std::string_view text) { return write_stream(StdStream::Out, text); }
 bool write_err(std::string_view text) { return write_stream(StdStream::Err, text); }
 
+// The final error line of a run whose log cannot be written.
+int log_failure(const std::string& path, const Error& error) {
+  write_err("Error: " + Catalogue::text("log.write_failed", {{"path", path}, {"error", error.message}}) + "\n");
+  return kExitRunFailed;
+}
+
 // Adds the run's one-line document to the log; a log that cannot be written
 // fails the run, which has no other output to say how it went.
 int write_log(const std::string& path, std::string_view document, int exit_code) {
   while (document.ends_with('\n')) document.remove_suffix(1);
   const Result<void> written = append_to_log(to_path(path), document);
-  if (written) return exit_code;
-  write_err("Error: " + Catalogue::text("log.write_failed", {{"path", path}, {"error", written.error().message}}) +
-            "\n");
-  return kExitRunFailed;
+  return written ? exit_code : log_failure(path, written.error());
 }
 
 }  // namespace
@@ -123,6 +126,10 @@ int run_program(const std::vector<Argument>& args) {
   if (parsed.cli->json) set_reporter(json.emplace(write_out, kVersion));
   if (parsed.cli->tree) set_reporter(tree.emplace(write_out, write_err, stdout_wants_colour, stdout_width()));
   if (parsed.cli->log) {
+    // A file that is not a log is refused before anything is done.
+    if (const Result<void> usable = check_log(to_path(*parsed.cli->log)); !usable) {
+      return log_failure(*parsed.cli->log, usable.error());
+    }
     // A run for the log shows nothing, not even a window.
     leave_lone_console();
     const auto keep = [&log_document](std::string_view text) {

@@ -35,4 +35,9 @@ bool is_run_log(std::string_view text);
 // beside it.
 Result<void> append_to_log(const std::filesystem::path& path, std::string_view line);
 
+// Whether a run may end by adding its line to the log at `path`: there is
+// no file there yet, or the file there is a run log. Asked before the run,
+// so that a run given another file as its log does nothing at all.
+Result<void> check_log(const std::filesystem::path& path);
+
 }  // namespace pinwright

@@ -82,6 +82,13 @@ Result<UniqueHandle> lock_log(const std::filesystem::path& log) {
 
 }  // namespace
 
+Result<void> check_log(const std::filesystem::path& path) {
+  Result<std::optional<std::string>> existing = read_small_file(path, kMaxLogBytes, "log");
+  if (!existing) return existing.error();
+  if (*existing && !is_run_log(**existing)) return make_error(Catalogue::text("log.foreign"));
+  return {};
+}
+
 Result<void> append_to_log(const std::filesystem::path& path, std::string_view line) {
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);

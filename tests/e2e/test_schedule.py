@@ -371,6 +371,10 @@ def test_a_file_that_is_not_a_log_is_refused_and_left_as_it_is(pinwright, green)
         )
         assert (run.returncode, run.stdout, run.stderr) == (1, "", refused), name
         assert (file.read_bytes(), file.stat().st_mtime_ns) == before, name
+    # Refused before the run does anything.
+    refused = pinwright(green.win("green"), green.win("menu"), "--log", green.win("notes.txt"))
+    assert refused.returncode == 1
+    assert list((green.root / "menu").iterdir()) == []
     # An empty file is a log that has no runs yet.
     empty = green.file("empty.log", "")
     assert pinwright(*args, "--log", green.win("empty.log")).returncode == 0
