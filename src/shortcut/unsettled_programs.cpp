@@ -16,11 +16,11 @@ PathIdentity absolute_identity(const std::filesystem::path& path) {
 
 }  // namespace
 
-void UnsettledPrograms::add(const std::filesystem::path& path, std::string reason) {
+void UnsettledPrograms::add(const std::filesystem::path& path, std::string_view reason) {
   const PathIdentity identity = absolute_identity(path);
   if (identity.depth() >= depths_.size()) depths_.resize(identity.depth() + 1);
   depths_[identity.depth()] = true;
-  reasons_.try_emplace(identity.key(), std::move(reason));
+  reasons_.try_emplace(identity.key(), reason);
 }
 
 const std::string* UnsettledPrograms::reason_for(const std::filesystem::path& program) const {

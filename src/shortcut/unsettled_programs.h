@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +18,7 @@ class UnsettledPrograms {
   // inside the folder at `path`, because of `reason` (a text for the user;
   // empty when the user has been told already, as for a folder the walk
   // could not read). The first reason given for a path stays.
-  void add(const std::filesystem::path& path, std::string reason);
+  void add(const std::filesystem::path& path, std::string_view reason);
 
   // The reason noted for `program` or for a folder it lies in, or null when
   // the run settled it. Paths compare as Windows compares them, both made
