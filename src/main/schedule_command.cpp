@@ -65,6 +65,34 @@ Error task_failed(const std::string& name, const Error& error) {
   return make_error(Catalogue::text("schedule.failed", {{"name", name}, {"error", error.message}}));
 }
 
+// The task that an earlier version registered for the paths of `run`, under
+// the name it gave it (without the hash of `name`), when there is one:
+// Pinwright's own, and naming exactly those paths. Another tree's task of
+// that name, whose words were alike, is not it.
+std::optional<std::string> earlier_task(const ScheduledRun& run, const std::string& name) {
+  std::optional<std::string> earlier = earlier_task_name(run);
+  if (!earlier || *earlier == name) return std::nullopt;
+  const Result<std::optional<std::string>> xml = registered_task_xml(*earlier);
+  if (!xml || !*xml || !is_own_task_xml(**xml) || !is_earlier_task_of(**xml, run)) return std::nullopt;
+  return earlier;
+}
+
+// Removes the task `name`, or in a dry run says that it would, with its line.
+Result<void> remove_task(const std::string& name, bool dry_run) {
+  if (dry_run) {
+    report(Level::Info, "schedule.would_remove", {{"name", name}});
+    return {};
+  }
+  Result<bool> deleted = delete_task(name);
+  if (!deleted) return task_failed(name, deleted.error());
+  if (*deleted) {
+    report(Level::Success, "schedule.removed", {{"name", name}});
+  } else {
+    report(Level::Warning, "schedule.missing", {{"name", name}});
+  }
+  return {};
+}
+
 Result<void> schedule(const Cli& cli) {
   const ScheduledRun run = scheduled_run(cli);
   const std::string name = task_name(run);
@@ -101,29 +129,30 @@ Result<void> schedule(const Cli& cli) {
   if (auto registered = register_task(name, xml); !registered) return task_failed(name, registered.error());
   report(Level::Success, *existing ? MessageKey("schedule.updated") : MessageKey("schedule.registered"),
          {{"name", name}, {"log", log}});
+  // The task takes the place of the one an earlier version made for the
+  // same paths: two tasks would keep one folder.
+  if (const std::optional<std::string> earlier = earlier_task(run, name)) return remove_task(*earlier, false);
   return {};
 }
 
 Result<void> unschedule(const Cli& cli) {
-  const std::string name = task_name(scheduled_run(cli));
+  const ScheduledRun run = scheduled_run(cli);
+  const std::string name = task_name(run);
   Result<std::optional<std::string>> existing = registered_task_xml(name);
   if (!existing) return task_failed(name, existing.error());
-  if (!*existing) {
+  if (*existing && !is_own_task_xml(**existing)) {
+    return make_error(Catalogue::text("schedule.foreign", {{"name", name}}));
+  }
+  // The task an earlier version made for these paths goes too.
+  const std::optional<std::string> earlier = earlier_task(run, name);
+  if (!*existing && !earlier) {
     report(Level::Warning, "schedule.missing", {{"name", name}});
     return {};
   }
-  if (!is_own_task_xml(**existing)) return make_error(Catalogue::text("schedule.foreign", {{"name", name}}));
-  if (cli.switches.dry_run) {
-    report(Level::Info, "schedule.would_remove", {{"name", name}});
-    return {};
+  if (*existing) {
+    if (auto removed = remove_task(name, cli.switches.dry_run); !removed) return removed;
   }
-  Result<bool> deleted = delete_task(name);
-  if (!deleted) return task_failed(name, deleted.error());
-  if (*deleted) {
-    report(Level::Success, "schedule.removed", {{"name", name}});
-  } else {
-    report(Level::Warning, "schedule.missing", {{"name", name}});
-  }
+  if (earlier) return remove_task(*earlier, cli.switches.dry_run);
   return {};
 }
 

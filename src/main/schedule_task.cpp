@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "platform/windows_path.h"
 #include "utils/fnv1a.h"
@@ -81,7 +83,10 @@ bool is_absolute_as_typed(std::string_view typed) {
   return false;
 }
 
-std::string task_name(const ScheduledRun& run) {
+namespace {
+
+// "Pinwright - " and the words of the run's paths, before they are made safe.
+std::string readable_task_name(const ScheduledRun& run) {
   std::string name(kNamePrefix);
   if (run.target) {
     name += path_words(*run.target);
@@ -90,6 +95,49 @@ std::string task_name(const ScheduledRun& run) {
   } else if (run.config) {
     name += path_words(*run.config);
   }
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string> earlier_task_name(const ScheduledRun& run) {
+  std::string name = safe_name(readable_task_name(run));
+  if (name.size() > kMaxTaskNameLength) return std::nullopt;
+  return name;
+}
+
+namespace {
+
+// `xml` with the character references of XML text written out; the Task
+// Scheduler may give back a quote as "&quot;", "&#34;" or itself.
+std::string xml_text(std::string_view xml) {
+  static constexpr std::pair<std::string_view, char> kReferences[] = {
+      {"&quot;", '"'}, {"&#34;", '"'}, {"&apos;", '\''}, {"&#39;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+  std::string text;
+  for (std::size_t i = 0; i < xml.size();) {
+    const auto* found = std::find_if(std::begin(kReferences), std::end(kReferences),
+                                     [&](const auto& reference) { return xml.substr(i).starts_with(reference.first); });
+    if (found != std::end(kReferences)) {
+      text += found->second;
+      i += found->first.size();
+    } else {
+      text += xml[i++];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+bool is_earlier_task_of(std::string_view xml, const ScheduledRun& run) {
+  // The description held the command as typed: the program, the paths,
+  // then the switches and the log; in any language, the paths are there as
+  // they were typed, between spaces.
+  return xml_text(xml).find(" " + typed_arguments(task_path_arguments(run)) + " ") != std::string::npos;
+}
+
+std::string task_name(const ScheduledRun& run) {
+  const std::string name = readable_task_name(run);
   Fnv1a64 paths;
   paths.add(encode_task_arguments(task_path_arguments(run)));
   char hash[17];

@@ -55,6 +55,18 @@ bool is_absolute_as_typed(std::string_view typed);
 inline constexpr std::size_t kMaxTaskNameLength = 160;
 std::string task_name(const ScheduledRun& run);
 
+// The name an earlier version gave the task of `run`, before names carried
+// the hash: the same words alone; nothing when they were longer than the
+// bound (such a name ended in another hash). Two runs may share it, so a
+// task of that name is the task of `run` only when `is_earlier_task_of`
+// says so of its document.
+std::optional<std::string> earlier_task_name(const ScheduledRun& run);
+
+// Whether the task document `xml`, registered by an earlier version, is the
+// task of `run`: its description names the paths of `run` exactly as that
+// version's task carried them.
+bool is_earlier_task_of(std::string_view xml, const ScheduledRun& run);
+
 // The path arguments of the task's command: the target, the shortcut
 // folder, and --config and its file.
 std::vector<std::string> task_path_arguments(const ScheduledRun& run);

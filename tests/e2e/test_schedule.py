@@ -204,6 +204,46 @@ def test_schedule_registers_replaces_and_removes_its_task(pinwright, green, task
     assert (run.returncode, run.stdout) == (0, line("warning", f"[No such task] {name}"))
 
 
+def earlier_task_xml(command: str) -> str:
+    """A task as the version before task names carried a hash registered
+    it: its description names the command as typed."""
+    return (
+        '<?xml version="1.0"?>\n'
+        '<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">\n'
+        "  <RegistrationInfo><Source>Pinwright</Source>"
+        f"<Description>Pinwright keeps shortcuts in step: {command}</Description></RegistrationInfo>\n"
+        "  <Actions><Exec><Command>C:\\windows\\notepad.exe</Command></Exec></Actions>\n"
+        "</Task>\n"
+    )
+
+
+def test_the_task_an_earlier_version_made_for_the_same_paths_gives_way(pinwright, green, taskxml):
+    args = [green.win("green"), green.win("menu")]
+    name = task_name(*args)
+    earlier = name.rsplit(" ", 1)[0]  # the same words, without the hash
+    log = '"%LOCALAPPDATA%\\Pinwright\\logs\\' + earlier + '.log"'
+    own = earlier_task_xml(f"{winpath(EXE)} {args[0]} {args[1]} --prune --log {log}")
+    taskxml.register(earlier, own)
+    run = pinwright(*args, "--unschedule")
+    assert (run.returncode, run.stdout) == (0, line("success", f"[Task removed] {earlier}"))
+    assert taskxml.read(earlier).returncode == 1
+
+    # Scheduled again, the new task takes the earlier one's place.
+    taskxml.register(earlier, own)
+    run = pinwright(*args, "--schedule")
+    assert run.stdout == line("success", f"[Task registered] {name}, log {log_argument(name)}") + line(
+        "success", f"[Task removed] {earlier}"
+    )
+    assert taskxml.read(earlier).returncode == 1
+
+    # The earlier task of another tree whose words are alike is not this one's.
+    other = earlier_task_xml(f"{winpath(EXE)} {green.win('green/x')} {args[1]} --log {log}")
+    taskxml.register(earlier, other)
+    run = pinwright(*args, "--unschedule")
+    assert (run.returncode, run.stdout) == (0, line("success", f"[Task removed] {name}"))
+    assert taskxml.read(earlier).returncode == 0
+
+
 def test_a_task_of_the_same_name_made_by_someone_else_is_left_alone(pinwright, green, taskxml):
     args = [green.win("green"), green.win("menu")]
     name = task_name(*args)

@@ -111,6 +111,25 @@ TEST(TaskName, ALongNameIsCutAndKeptApartByAHash) {
   EXPECT_TRUE(is_valid_utf8(wide));
 }
 
+TEST(TaskName, AnEarlierVersionsTaskIsKnownByItsWordsAndTheCommandItNames) {
+  const ScheduledRun apps{"D:\\Green Apps", "%Programs%", {}, {}};
+  const ScheduledRun nested{"D:\\Green\\Apps", "%Programs%", {}, {}};
+  // The words alone, as the earlier version named both.
+  EXPECT_EQ(earlier_task_name(apps), "Pinwright - D Green Apps to Programs");
+  EXPECT_EQ(earlier_task_name(apps), earlier_task_name(nested));
+  EXPECT_EQ(earlier_task_name({"D:\\" + std::string(300, 'a'), "E:\\Menu", {}, {}}), std::nullopt);
+  // Its description names the command as typed, quotes written in any of
+  // the forms the Task Scheduler gives back.
+  const std::string quoted = "<Description>Pinwright: C:\\p.exe \"D:\\Green Apps\" %Programs% --prune</Description>";
+  const std::string escaped =
+      "<Description>Pinwright: C:\\p.exe &quot;D:\\Green Apps&quot; %Programs% --log x</Description>";
+  EXPECT_TRUE(is_earlier_task_of(quoted, apps));
+  EXPECT_TRUE(is_earlier_task_of(escaped, apps));
+  EXPECT_FALSE(is_earlier_task_of(quoted, nested));
+  EXPECT_FALSE(
+      is_earlier_task_of("<Description>Pinwright: C:\\p.exe D:\\Green\\Apps %Programs%x</Description>", nested));
+}
+
 TEST(TaskPaths, RelativeOnesAreMadeAbsoluteAndDrivesAreRoots) {
   EXPECT_TRUE(is_absolute_as_typed("D:\\Green"));
   EXPECT_TRUE(is_absolute_as_typed("D:/Green"));
