@@ -78,6 +78,9 @@ struct AbsorbFacts {
   // The file there reads back as the shortcut intended: its target names
   // the intended program and its other fields hash as intended.
   bool reads_as_intended = false;
+  // The file there is the intent's temporary file as the journal recorded
+  // it when the tool made it: moved into place, a file keeps who it is.
+  bool made_by_tool = false;
 };
 
 enum class AbsorbDecision {
@@ -86,12 +89,16 @@ enum class AbsorbDecision {
   LeaveUntracked,   // not provably as the tool made it: keep it, do not list it
 };
 
-// A shortcut whose writing the journal completed is listed when it is still
-// as written; one whose completion is missing (the run was killed between
-// the move into place and the completion) is listed when it reads back as
-// the shortcut intended. Anything else may be another's file, or changed
-// since, and is left alone and unlisted: never deleted on the journal's word.
+// Only a file the journal proves the tool made is ever listed: the
+// temporary file it recorded making, moved into place. A shortcut whose
+// writing the journal completed is listed when it is still as written; one
+// whose completion is missing (the run was killed between the move into
+// place and the completion) is listed when it reads back as the shortcut
+// intended. Anything else may be another's file (a journal can be edited
+// to name one that reads exactly as intended), or changed since, and is
+// left alone and unlisted: never deleted on the journal's word.
 constexpr AbsorbDecision decide_absorb(const AbsorbFacts& facts) {
+  if (!facts.made_by_tool) return AbsorbDecision::LeaveUntracked;
   if (facts.written && facts.file_as_written) return AbsorbDecision::RecordAsWritten;
   if (!facts.written && facts.reads_as_intended) return AbsorbDecision::RecordAsRead;
   return AbsorbDecision::LeaveUntracked;

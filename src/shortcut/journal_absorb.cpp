@@ -22,6 +22,10 @@ AbsorbFacts facts_of(const fs::path& file, const JournalRecord& record) {
   AbsorbFacts facts;
   facts.written = record.written.has_value();
   if (followed_kind(file) == FollowedKind::Missing) return facts;
+  const auto made = record.made.find(record.intent.temporary);
+  const Result<FileIdentity> who = identify_file(file);
+  facts.made_by_tool = made != record.made.end() && who && *who == made->second;
+  if (!facts.made_by_tool) return facts;
   if (facts.written) {
     const Result<FileFingerprint> now = fingerprint_file(file);
     facts.file_as_written = now && *now == *record.written;

@@ -199,3 +199,32 @@ def test_a_planted_journal_removes_nothing_of_the_users(pinwright, tree, records
         assert line("debug", f"[Not proven this tool's by the journal, left alone] {winpath(path)}") in out
     assert sorted(p.name for p in menu.iterdir()) == sorted([".pinwright.json", temporary.name, "Editor", "other.lnk"])
     assert line("success", f"[Create Shortcut] other => {winpath(other)}") in out
+
+
+# A journal names a shortcut of the user's that reads exactly as an intent of
+# it says, with or without a completion that gives its very fingerprint: it
+# is not the file the tool made, and it never enters the record.
+@pytest.mark.parametrize("completed", [False, True])
+def test_a_planted_journal_never_takes_a_users_shortcut_into_the_record(pinwright, tree, completed):
+    tree.exe("Green/Editor/edit.exe", "console_x64.exe")
+    tree.exe("Other/other.exe", "console_x64.exe")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Green"), winpath(menu)).returncode == 0
+    (entry,) = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))["shortcuts"]
+    # The record that listed it is gone: the shortcut is the user's now.
+    (menu / ".pinwright.json").unlink()
+    users = menu / entry["shortcut"]
+    before = users.read_bytes()
+    planted = [{"intent": 1, "temporary": ".pinwright-777.tmp", "made_folders": [], "entry": entry}]
+    if completed:
+        planted.append({"written": 1, **entry["fingerprint"]})
+    (menu / ".pinwright.json.journal").write_text("".join(json.dumps(l) + "\n" for l in planted), encoding="utf-8")
+
+    assert pinwright(tree.win("Other"), winpath(menu)).returncode == 0
+    recorded = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))["shortcuts"]
+    assert [e["shortcut"] for e in recorded] == ["other.lnk"]
+    # So a prune once its program is gone leaves it.
+    for file in (tree.root / "Green" / "Editor").iterdir():
+        file.unlink()
+    assert pinwright(tree.win("Green"), winpath(menu), "--prune").returncode == 0
+    assert users.read_bytes() == before

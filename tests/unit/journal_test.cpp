@@ -155,13 +155,18 @@ TEST(Journal, AbsorbDecision) {
     AbsorbDecision expected;
   };
   const Case cases[] = {
-      {{.written = true, .file_as_written = true}, AbsorbDecision::RecordAsWritten},
-      {{.written = true, .file_as_written = false}, AbsorbDecision::LeaveUntracked},
+      {{.written = true, .file_as_written = true, .made_by_tool = true}, AbsorbDecision::RecordAsWritten},
+      {{.written = true, .file_as_written = false, .made_by_tool = true}, AbsorbDecision::LeaveUntracked},
       // Changed since, even if it still reads like what was intended.
-      {{.written = true, .file_as_written = false, .reads_as_intended = true}, AbsorbDecision::LeaveUntracked},
-      {{.written = false, .reads_as_intended = true}, AbsorbDecision::RecordAsRead},
+      {{.written = true, .file_as_written = false, .reads_as_intended = true, .made_by_tool = true},
+       AbsorbDecision::LeaveUntracked},
+      {{.written = false, .reads_as_intended = true, .made_by_tool = true}, AbsorbDecision::RecordAsRead},
       // Killed before the move: the old file, or another's, is there.
-      {{.written = false, .reads_as_intended = false}, AbsorbDecision::LeaveUntracked},
+      {{.written = false, .reads_as_intended = false, .made_by_tool = true}, AbsorbDecision::LeaveUntracked},
+      // Not the file the tool made, however well it matches what the
+      // journal says: a file of the user's that a journal names.
+      {{.written = true, .file_as_written = true}, AbsorbDecision::LeaveUntracked},
+      {{.written = false, .reads_as_intended = true}, AbsorbDecision::LeaveUntracked},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decide_absorb(c.facts), c.expected)
