@@ -83,6 +83,10 @@ Result<UniqueHandle> lock_log(const std::filesystem::path& log) {
 }  // namespace
 
 Result<void> check_log(const std::filesystem::path& path) {
+  // Read while no other run replaces it: an open file cannot be replaced.
+  if (std::error_code error; !std::filesystem::exists(path, error)) return {};
+  Result<UniqueHandle> lock = lock_log(path);
+  if (!lock) return lock.error();
   Result<std::optional<std::string>> existing = read_small_file(path, kMaxLogBytes, "log");
   if (!existing) return existing.error();
   if (*existing && !is_run_log(**existing)) return make_error(Catalogue::text("log.foreign"));
