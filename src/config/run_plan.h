@@ -42,6 +42,11 @@ struct RunPlan {
   // The configuration loaded from `config_path`; absent without one.
   std::optional<ConfigInfo> config;
 
+  // Where a shortcut goes when its configured entry names no `dest` of its
+  // own: the shortcut folder, else the configuration template's `dest`.
+  // The shortcuts are written there, and pruning sweeps it.
+  std::optional<std::string> destination;
+
   // The switches as the command line gave them, which is what reports show
   // as the run's settings.
   RunSwitches asked;

@@ -96,7 +96,7 @@ void program_action(ScanContext& scan, const std::filesystem::path& executable, 
   // Made only when a shortcut, or its name, is wanted: a list run needs neither.
   const auto request = [&](std::optional<Lnk> entry) {
     return ShortcutRequest{.executable = path,
-                           .shortcut_folder = scan.plan->shortcut_folder,
+                           .destination = scan.plan->destination,
                            .entry = std::move(entry),
                            .settings = scan.plan->config ? scan.plan->config->template_ : Template{},
                            .use_filename = scan.plan->switches.use_filename,

@@ -471,9 +471,7 @@ class Scanner {
   void prune() {
     std::vector<fs::path> folders = scan_.shortcut_files.ledgers.folders();
     const RunPlan& plan = *scan_.plan;
-    const auto main_folder =
-        plan.shortcut_folder ? plan.shortcut_folder : (plan.config ? plan.config->template_.dest : std::nullopt);
-    if (main_folder) folders.push_back(to_path(*main_folder));
+    if (plan.destination) folders.push_back(to_path(*plan.destination));
     const RunScope scope = RunScope::of_tree(scan_.target);
     const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
     scan_.failures.shortcuts += sweep_folders(scan_.shortcut_files, folders, SweepMode::Prune, belongs);

@@ -45,7 +45,7 @@ RunFailures configuration_only_run(const RunPlan& plan) {
     // Unlike discovery's start, this one prints no line of its own.
     if (switches.start && !start_quietly(to_path(entry.exec), switches.dry_run)) ++failures.starts;
     const Result<CreatedShortcut> created = create_shortcut({.executable = entry.exec,
-                                                             .shortcut_folder = std::nullopt,
+                                                             .destination = plan.destination,
                                                              .entry = entry,
                                                              .settings = config.template_,
                                                              .use_filename = switches.use_filename,
@@ -63,7 +63,7 @@ RunFailures configuration_only_run(const RunPlan& plan) {
     const RunScope scope = RunScope::of_config(to_path(*plan.config_path));
     const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
     std::vector<std::filesystem::path> folders = shortcut_files.ledgers.folders();
-    if (config.template_.dest) folders.push_back(to_path(*config.template_.dest));
+    if (plan.destination) folders.push_back(to_path(*plan.destination));
     failures.shortcuts += sweep_folders(shortcut_files, folders, SweepMode::Prune, belongs);
   }
   // A ledger that cannot be written leaves the run's shortcuts unrecorded.

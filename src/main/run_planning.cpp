@@ -48,6 +48,8 @@ RunPlan plan_run(const Cli& cli, std::optional<ConfigInfo> config) {
     }
   }
   plan.config = std::move(config);
+  plan.destination =
+      plan.shortcut_folder ? plan.shortcut_folder : (plan.config ? plan.config->template_.dest : std::nullopt);
   return plan;
 }
 

@@ -142,7 +142,7 @@ PlainNameFacts facts_at(ShortcutBook& book, const Ledger* ledger, const fs::path
 }
 
 // The folder the shortcut goes into: the entry's own destination, else the
-// run's shortcut folder, else the template's; with `create_dir`, a
+// run's (its shortcut folder, else the template's); with `create_dir`, a
 // sub-folder named after the program's. Only decided here: nothing is made
 // until the whole shortcut is known.
 struct Destination {
@@ -173,14 +173,8 @@ void find_missing_folders(Destination& destination) {
 }
 
 Result<Destination> destination_folder(const ShortcutRequest& request) {
-  std::optional<std::string> destination;
-  if (request.entry && request.entry->dest) {
-    destination = request.entry->dest;
-  } else if (request.shortcut_folder) {
-    destination = request.shortcut_folder;
-  } else {
-    destination = request.settings.dest;
-  }
+  const std::optional<std::string>& destination =
+      request.entry && request.entry->dest ? request.entry->dest : request.destination;
   if (!destination) {
     report(Level::Warning, "config.miss_dest", {{"path", request.executable}});
     return make_error("configuration missing `dest`");

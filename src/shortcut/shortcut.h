@@ -42,15 +42,17 @@ struct ShortcutHints {
 
 // What one shortcut is made from.
 struct ShortcutRequest {
-  std::string executable;                      // the program, as given
-  std::optional<std::string> shortcut_folder;  // the run's folder for shortcuts
-  std::optional<Lnk> entry;                    // the program's configured entry
-  Template settings;                           // the configuration's `template` table
-  bool use_filename = false;                   // name it after the file stem
-  bool create_dir = false;                     // in a sub-folder named after the program's
-  bool dry_run = false;                        // decide everything, write nothing
-  std::optional<ShortcutSource> source;        // where it comes from, for the ledger
-  ShortcutHints hints;                         // what the program says of itself
+  std::string executable;  // the program, as given
+  // Where the shortcut goes unless its entry names a `dest` of its own: the
+  // run plan's `destination`.
+  std::optional<std::string> destination;
+  std::optional<Lnk> entry;              // the program's configured entry
+  Template settings;                     // the configuration's `template` table
+  bool use_filename = false;             // name it after the file stem
+  bool create_dir = false;               // in a sub-folder named after the program's
+  bool dry_run = false;                  // decide everything, write nothing
+  std::optional<ShortcutSource> source;  // where it comes from, for the ledger
+  ShortcutHints hints;                   // what the program says of itself
 };
 
 // Decides destination, name, icon and the other fields of the shortcut for

@@ -146,5 +146,17 @@ TEST(PlanRun, KeepsThePathsAsGivenAndTheConfiguration) {
   EXPECT_FALSE(plan_run(cli, std::nullopt).config);
 }
 
+// The one rule for where a run's shortcuts go when an entry names no
+// folder of its own, which the shortcut writer and pruning both read.
+TEST(PlanRun, TheDestinationIsTheShortcutFolderElseTheTemplates) {
+  ConfigInfo config;
+  config.template_.dest = "D:\\Start";
+  Cli cli = discovery_cli();
+  EXPECT_EQ(plan_run(cli, config).destination, "D:\\Menu");
+  cli.lnkPath.reset();
+  EXPECT_EQ(plan_run(cli, config).destination, "D:\\Start");
+  EXPECT_EQ(plan_run(cli, std::nullopt).destination, std::nullopt);
+}
+
 }  // namespace
 }  // namespace pinwright

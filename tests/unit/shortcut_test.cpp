@@ -22,7 +22,7 @@ TEST(CreateShortcut, OneThatFailsLeavesNoFolderBehind) {
   struct Case {
     const char* what;
     std::string name_template;
-    std::string shortcut_folder;
+    std::string destination;
   };
   const Case cases[] = {
       {"a name that renders empty, into a sub-folder", "", path_text(folder / "menu")},
@@ -34,7 +34,7 @@ TEST(CreateShortcut, OneThatFailsLeavesNoFolderBehind) {
       ShortcutBook book;
       ShortcutRequest request;
       request.executable = path_text(folder / "Editor" / "edit.exe");
-      request.shortcut_folder = c.shortcut_folder;
+      request.destination = c.destination;
       request.settings.name = c.name_template;
       request.create_dir = true;
       EXPECT_FALSE(create_shortcut(request, book)) << c.what;
