@@ -3,9 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-#include <unordered_set>
-#include <vector>
+
+#include "utils/path_prefix_table.h"
 
 namespace pinwright {
 
@@ -20,8 +19,8 @@ class HandledDirectories {
   bool covers(const std::filesystem::path& path) const;
 
  private:
-  std::unordered_set<std::u16string> members_;  // path identity keys
-  std::vector<bool> member_depths_;             // [n]: a member has n parts
+  struct Member {};
+  PathPrefixTable<Member> members_;
 };
 
 }  // namespace pinwright

@@ -8,8 +8,8 @@
 #include "shortcut/inside_folder.h"
 #include "shortcut/ledger_file.h"
 #include "shortcut/own_file.h"
-#include "shortcut/program_target.h"
 #include "shortcut/shell_link.h"
+#include "shortcut/shortcut_files.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -31,8 +31,8 @@ AbsorbFacts facts_of(const fs::path& file, const JournalRecord& record) {
     facts.file_as_written = now && *now == *record.written;
   } else {
     const Result<ShortcutSpec> read = read_shortcut_file(path_text(file));
-    facts.reads_as_intended = read && names_program(read->target, record.intent.entry.target) &&
-                              shortcut_fields_hash(*read) == record.intent.entry.fields_hash;
+    facts.reads_as_intended =
+        read && holds_recorded_fields(read->target, shortcut_fields_hash(*read), record.intent.entry);
   }
   return facts;
 }

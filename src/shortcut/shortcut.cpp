@@ -133,9 +133,8 @@ PlainNameFacts facts_at(ShortcutBook& book, const Ledger* ledger, const fs::path
   facts.listed = true;
   // Judged by the fields this tool wrote, not by the bytes alone: the shell
   // may rewrite its own data in a link that nobody edited.
-  facts.as_made =
-      stored.vouched || (stored.kind == ShortcutFiles::Stored::Kind::Shortcut &&
-                         names_program(stored.target, entry->target) && stored.fields_hash == entry->fields_hash);
+  facts.as_made = stored.vouched || (stored.kind == ShortcutFiles::Stored::Kind::Shortcut &&
+                                     holds_recorded_fields(stored.target, stored.fields_hash, *entry));
   facts.recorded_target_exists =
       facts.occupant == Occupant::OtherProgram && followed_kind(to_path(entry->target)) != FollowedKind::Missing;
   return facts;

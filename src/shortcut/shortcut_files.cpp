@@ -4,6 +4,7 @@
 
 #include "platform/directory_walk.h"
 #include "shortcut/ledger_file.h"
+#include "shortcut/program_target.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
 
@@ -11,6 +12,10 @@ namespace pinwright {
 
 std::string ledger_relative_path(const std::filesystem::path& root, const std::filesystem::path& file) {
   return path_text(file.lexically_relative(root).make_preferred());
+}
+
+bool holds_recorded_fields(const std::string& target, std::uint64_t fields_hash, const LedgerEntry& entry) {
+  return names_program(target, entry.target) && fields_hash == entry.fields_hash;
 }
 
 const ShortcutFiles::Stored& ShortcutFiles::stored_at(const Ledger* ledger, const std::filesystem::path& root,

@@ -46,6 +46,12 @@ class ShortcutFiles {
   std::unordered_map<std::u16string, Stored> files_;
 };
 
+// Whether a shortcut file whose target is `target` and whose other fields
+// hash to `fields_hash` (`shortcut_fields_hash`) holds what this tool wrote
+// for `entry`: the one test of a shortcut "as made" by what it says, which
+// holds when the shell has rewritten only data of its own in the file.
+bool holds_recorded_fields(const std::string& target, std::uint64_t fields_hash, const LedgerEntry& entry);
+
 // The path of `file` in the ledger of the shortcut folder `root`: relative,
 // with backslashes.
 std::string ledger_relative_path(const std::filesystem::path& root, const std::filesystem::path& file);

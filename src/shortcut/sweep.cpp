@@ -10,8 +10,8 @@
 #include "shortcut/decisions.h"
 #include "shortcut/inside_folder.h"
 #include "shortcut/ledger_file.h"
-#include "shortcut/program_target.h"
 #include "shortcut/shell_link.h"
+#include "shortcut/shortcut_files.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
 
@@ -35,7 +35,7 @@ std::filesystem::path program_of(const LedgerEntry& entry) {
 bool is_as_made(const std::filesystem::path& file, const LedgerEntry& entry) {
   if (const Result<FileFingerprint> now = fingerprint_file(file); now && *now == entry.fingerprint) return true;
   const Result<ShortcutSpec> read = read_shortcut_file(path_text(file));
-  return read && names_program(read->target, entry.target) && shortcut_fields_hash(*read) == entry.fields_hash;
+  return read && holds_recorded_fields(read->target, shortcut_fields_hash(*read), entry);
 }
 
 }  // namespace

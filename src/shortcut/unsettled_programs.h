@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
+
+#include "utils/path_prefix_table.h"
 
 namespace pinwright {
 
@@ -25,11 +25,8 @@ class UnsettledPrograms {
   // absolute first.
   const std::string* reason_for(const std::filesystem::path& program) const;
 
-  bool empty() const { return reasons_.empty(); }
-
  private:
-  std::unordered_map<std::u16string, std::string> reasons_;  // by path identity key
-  std::vector<bool> depths_;                                 // [n]: a member has n parts
+  PathPrefixTable<std::string> reasons_;  // by absolute path
 };
 
 }  // namespace pinwright
