@@ -3,9 +3,12 @@
 // scan read it; none of them decides a setting again.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "config/run_switches.h"
@@ -30,6 +33,14 @@ constexpr std::string_view run_mode_name(RunMode mode) {
   }
   return "discovery";
 }
+
+// An `ignore` entry of the configuration, resolved: the existing path it
+// names by its canonical form (nothing when it names none, and the entry is
+// a fragment of names), and its text, Unicode-lowercased.
+struct IgnoreEntry {
+  std::optional<std::filesystem::path> canonical;
+  std::string lowered;
+};
 
 struct RunPlan {
   RunMode mode = RunMode::Discovery;
@@ -62,6 +73,29 @@ struct RunPlan {
   // A ratio the configuration gave outside 0.0 to 1.0, which the plan passed
   // over; the discovery run warns about it.
   std::optional<float> rejected_ratio;
+
+  // The score a main program must exceed: the ratio of the highest score.
+  int score_threshold = 0;
+
+  // The processor the computer runs natively (GetNativeSystemInfo's
+  // wProcessorArchitecture): builds for it are preferred.
+  std::uint16_t processor_architecture = 0;
+
+  // The folders the walk never enters, by name: the system's own, and the
+  // configuration file's name, which can never be a program's folder.
+  std::vector<std::string> system_folders;
+
+  // The configuration's `ignore` entries as the run resolved them, once.
+  std::vector<IgnoreEntry> ignore;
+
+  // Whether the walk says what it meets (each folder's kind, what it could
+  // not read or passed over): not in list mode, whose output is the list.
+  bool walk_lines = true;
+
+  // Every folder the run's shortcuts go to: the destination, then each
+  // configured entry's own `dest`, each once. Pruning and removal sweep
+  // them.
+  std::vector<std::string> shortcut_folders;
 };
 
 }  // namespace pinwright

@@ -1,5 +1,6 @@
 #include "discovery/arch_folders.h"
 
+#include "discovery/folder_rules.h"
 #include "discovery/twin_builds.h"
 #include "platform/directory_walk.h"
 #include "utils/path_text.h"
@@ -44,7 +45,7 @@ std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folder
   }
   if (builds.size() < 2) return std::nullopt;
   for (const fs::path& other : other_folders) {
-    if (folders.is_single_file(other) || folders.is_green(other)) return std::nullopt;
+    if (folders.is_program_folder(other)) return std::nullopt;
   }
   std::vector<std::optional<std::uint16_t>> machines;
   for (std::size_t i = 0; i < builds.size(); ++i) {
@@ -58,6 +59,20 @@ std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folder
     if (i != *native) layout.others.push_back(builds[i]);
   }
   return layout;
+}
+
+std::optional<FolderVerdict> arch_folders_verdict(FolderContext& context, const fs::path& folder) {
+  if (context.folders.has_executable(folder)) return std::nullopt;
+  const auto layout = find_arch_folders(context.fs, context.folders, context.records, folder,
+                                        context.recognition.processor_architecture);
+  if (!layout) return std::nullopt;
+  FolderVerdict verdict = context.folders.is_single_file(layout->native)
+                              ? loose_programs(context, folder, layout->native)
+                              : recognised_program(context, folder, layout->native);
+  verdict.kind = FolderKind::Green;
+  verdict.rule = "arch_folders";
+  verdict.layout = LayoutChoice{LayoutChoice::Kind::ArchBuilds, layout->native, layout->others};
+  return verdict;
 }
 
 }  // namespace pinwright

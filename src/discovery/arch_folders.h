@@ -23,12 +23,20 @@ struct ArchFolders {
 // Whether `folder` holds builds of one program in sub-folders named for
 // processors (arch_folder_machine): two or more such sub-folders hold
 // executables directly, and no other sub-folder is a program folder of its
-// own, which would make `folder` a category. Each build's processor is that
+// own (folder_rules.h), which would make `folder` a category. Each build's processor is that
 // of its first executable whose PE headers say one (read through `records`),
 // else the one its folder's name announces. Nothing when `folder` is no such
 // layout, or when the computer of `processor_architecture` runs none of
 // the builds.
 std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folders, ExecutableRecords& records,
                                              const std::filesystem::path& folder, std::uint16_t processor_architecture);
+
+// The rule: such a folder is one program. The native build's folder is
+// dealt with as it would be on its own (its executables each, or its
+// recognised main program), as the program of `folder`; the other builds
+// are passed over.
+struct FolderContext;
+struct FolderVerdict;
+std::optional<FolderVerdict> arch_folders_verdict(FolderContext& context, const std::filesystem::path& folder);
 
 }  // namespace pinwright

@@ -6,8 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "discovery/executable_filter.h"
+#include "discovery/folder_rules.h"
 #include "discovery/folder_tests.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/named_like.h"
 #include "discovery/portable_apps.h"
 #include "discovery/scoring.h"
 #include "discovery/updater_layout.h"
@@ -20,25 +23,7 @@ namespace pinwright {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Whether the executable at `path` is named like the folder `folder_name`:
-// one name holds the other, and the shorter is a word rather than a letter
-// or two (a.exe is not named like Apps).
-bool is_named_like(const fs::path& path, std::string_view folder_name) {
-  constexpr std::size_t kShortestName = 3;
-  const auto stem = strict_path_text(path.stem());
-  if (!stem) return false;
-  const std::string program = normalise_exe_name(*stem);
-  const std::string folder = normalise_exe_name(folder_name);
-  return std::min(program.size(), folder.size()) >= kShortestName && names_match(*stem, folder_name);
-}
-
-}  // namespace
-
-bool FolderFacts::is_executable(const DirEntry& entry) {
-  return lower_extension_of(entry.path) == "exe" && fs_->kind_of(entry) == FollowedKind::File;
-}
+bool FolderFacts::is_executable(const DirEntry& entry) { return pinwright::is_executable(*fs_, entry); }
 
 bool FolderFacts::is_root_marker(const DirEntry& entry) {
   switch (fs_->kind_of(entry)) {
@@ -89,7 +74,7 @@ bool FolderFacts::is_hybrid(const fs::path& folder) {
   Facts& facts = of(folder);
   if (!facts.hybrid) {
     facts.hybrid =
-        is_hybrid_dir(*fs_, folder, hybrid_skip_list_, [this](const fs::path& sub) { return is_program_folder(sub); });
+        is_hybrid_dir(*fs_, folder, hybrid_skips_, [this](const fs::path& sub) { return is_program_folder(sub); });
   }
   return *facts.hybrid;
 }
@@ -110,12 +95,7 @@ bool FolderFacts::is_portable_apps(const fs::path& folder) {
   return portable_apps_layout(folder).status == PortableAppsStatus::Recognized;
 }
 
-// An updater's folder and a PortableApps.com program folder count even when
-// their contents would not pass the folder tests (a fresh PortableApps.com
-// folder holds no Data folder yet).
-bool FolderFacts::is_program_folder(const fs::path& folder) {
-  return is_single_file(folder) || is_green(folder) || is_updater_layout(folder) || is_portable_apps(folder);
-}
+bool FolderFacts::is_program_folder(const fs::path& folder) { return is_program_folder_by_rules(*this, folder); }
 
 bool FolderFacts::holds_program_folders(const fs::path& folder) {
   const auto listing = fs_->list(folder);
@@ -169,10 +149,8 @@ bool FolderFacts::program_inside(const fs::path& start) {
 bool FolderFacts::has_own_named_executable(const fs::path& folder) {
   Facts& facts = of(folder);
   if (!facts.own_named_executable) {
-    const auto folder_name = strict_path_text(final_name(folder));
-    facts.own_named_executable = folder_name && listing_has(folder, [&](const DirEntry& entry) {
-                                   return is_named_like(entry.path, *folder_name) && is_executable(entry);
-                                 });
+    facts.own_named_executable = listing_has(
+        folder, [&](const DirEntry& entry) { return named_like_its_folder(entry.path) && is_executable(entry); });
   }
   return *facts.own_named_executable;
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "discovery/ignore_list.h"
 #include "discovery/portable_apps.h"
 #include "executable/file_system.h"
 
@@ -18,10 +17,13 @@ namespace pinwright {
 
 class FolderFacts {
  public:
+  // What the hybrid test leaves uncounted: what the walk skips.
+  using EntryPredicate = std::function<bool(const DirEntry&)>;
+
   FolderFacts() = default;  // knows nothing and can learn nothing
   // Folders are read through `fs`, which must outlive the facts.
-  explicit FolderFacts(FileSystem& fs, IgnoreList hybrid_skip_list = {})
-      : fs_(&fs), hybrid_skip_list_(std::move(hybrid_skip_list)) {}
+  explicit FolderFacts(FileSystem& fs, EntryPredicate hybrid_skips = {})
+      : fs_(&fs), hybrid_skips_(std::move(hybrid_skips)) {}
 
   // Whether `folder` directly holds an executable (links followed).
   bool has_executable(const std::filesystem::path& folder);
@@ -40,17 +42,20 @@ class FolderFacts {
   // folder, though it may look like none of the others.
   bool is_updater_layout(const std::filesystem::path& folder);
 
-  // Whether `folder` holds program folders (green, single-file or an
-  // updater's layout): directly,
+  // Whether `folder` is a program folder by its own contents, as the folder
+  // rules tell (folder_rules.h).
+  bool is_program_folder(const std::filesystem::path& folder);
+
+  // Whether `folder` holds program folders: directly,
   // or inside sub-folders without executables of their own that hold them,
   // so that D:\Green\Office\Viewer makes both D:\Green and D:\Green\Office
   // categories. Its own executables are the caller's question. Searched
   // without recursion, however deep the tree.
   bool holds_program_folders(const std::filesystem::path& folder);
 
-  // Whether `folder` directly holds an executable named like the folder
-  // itself (tool.exe in Tool): such a folder is a program's own, whatever
-  // its sub-folders hold.
+  // Whether `folder` directly holds an executable named like its folder
+  // (tool.exe in Tool, named_like.h): such a folder is a program's own,
+  // whatever its sub-folders hold.
   bool has_own_named_executable(const std::filesystem::path& folder);
 
   // The walk's word on `folder`: it groups programs. No program's root
@@ -80,7 +85,6 @@ class FolderFacts {
     std::optional<PortableAppsLayout> portable_apps;
   };
   Facts& of(const std::filesystem::path& folder);
-  bool is_program_folder(const std::filesystem::path& folder);
   bool program_inside(const std::filesystem::path& start);
 
   bool listing_has(const std::filesystem::path& folder, bool (FolderFacts::*test)(const DirEntry&));
@@ -89,7 +93,7 @@ class FolderFacts {
   bool is_root_marker(const DirEntry& entry);
 
   FileSystem* fs_ = nullptr;
-  IgnoreList hybrid_skip_list_;
+  EntryPredicate hybrid_skips_;
   // Node-based: references to the facts stay valid as the map grows.
   std::unordered_map<std::u16string, Facts> facts_;  // by path identity key
 };

@@ -82,19 +82,15 @@ bool is_single_file_dir(FileSystem& file_system, const fs::path& folder) {
   return executables > 0;
 }
 
-IgnoreList hybrid_skip_list(FileSystem& file_system, const std::vector<std::string>& skip_list) {
-  // An empty entry stands for "no configuration file" and matches nothing.
+bool is_hybrid_dir(FileSystem& file_system, const fs::path& folder, const std::vector<std::string>& skip_list) {
   std::vector<std::string> non_empty;
   std::copy_if(skip_list.begin(), skip_list.end(), std::back_inserter(non_empty),
                [](const std::string& entry) { return !entry.empty(); });
-  return IgnoreList(file_system, non_empty);
+  const IgnoreList skips(file_system, non_empty);
+  return is_hybrid_dir(file_system, folder, [&](const DirEntry& entry) { return skips.matches(entry.path); });
 }
 
-bool is_hybrid_dir(FileSystem& file_system, const fs::path& folder, const std::vector<std::string>& skip_list) {
-  return is_hybrid_dir(file_system, folder, hybrid_skip_list(file_system, skip_list));
-}
-
-bool is_hybrid_dir(FileSystem& file_system, const fs::path& folder, const IgnoreList& skips,
+bool is_hybrid_dir(FileSystem& file_system, const fs::path& folder, const EntryPredicate& skipped,
                    const FolderPredicate& is_program_folder) {
   const auto listing = file_system.list(folder);
   if (!listing) return false;
@@ -103,7 +99,7 @@ bool is_hybrid_dir(FileSystem& file_system, const fs::path& folder, const Ignore
   int others = 0;
   std::vector<fs::path> sub_folders;
   for (const auto& entry : *listing) {
-    if (skips.matches(entry.path, path_text(entry.path))) continue;
+    if (skipped && skipped(entry)) continue;
     switch (file_system.kind_of(entry)) {
       case FollowedKind::Missing:
         break;

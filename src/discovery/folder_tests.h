@@ -22,18 +22,17 @@ bool is_green_dir(FileSystem& file_system, const std::filesystem::path& folder);
 bool is_single_file_dir(FileSystem& file_system, const std::filesystem::path& folder);
 
 // Does `folder` mix executables of its own with program sub-folders, its
-// other files making up at most 0.3 of its files. Entries matching
-// `skip_list` (existing paths, or fragments of the entry's path) are not
-// counted; an empty skip entry matches nothing.
+// other files making up at most 0.3 of its files. Entries for which
+// `skipped` holds are not counted; `is_program_folder` answers for the
+// sub-folders (by default: green or single-file).
+using EntryPredicate = std::function<bool(const DirEntry&)>;
+using FolderPredicate = std::function<bool(const std::filesystem::path&)>;
+bool is_hybrid_dir(FileSystem& file_system, const std::filesystem::path& folder, const EntryPredicate& skipped,
+                   const FolderPredicate& is_program_folder = {});
+
+// The same, skipping the entries that `skip_list` names as an ignore list
+// does (ignore_list.h); an empty skip entry matches nothing.
 bool is_hybrid_dir(FileSystem& file_system, const std::filesystem::path& folder,
                    const std::vector<std::string>& skip_list);
-
-// The same with the skip list prepared once (see `hybrid_skip_list`), for
-// callers that test many folders, and with `is_program_folder` answering for
-// the sub-folders (by default: green or single-file).
-using FolderPredicate = std::function<bool(const std::filesystem::path&)>;
-bool is_hybrid_dir(FileSystem& file_system, const std::filesystem::path& folder, const IgnoreList& skips,
-                   const FolderPredicate& is_program_folder = {});
-IgnoreList hybrid_skip_list(FileSystem& file_system, const std::vector<std::string>& skip_list);
 
 }  // namespace pinwright

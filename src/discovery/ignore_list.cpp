@@ -7,18 +7,23 @@
 
 namespace pinwright {
 
-IgnoreList::IgnoreList(FileSystem& fs, const std::vector<std::string>& entries) : fs_(&fs) {
-  entries_.reserve(entries.size());
+std::vector<IgnoreEntry> resolve_ignore_entries(FileSystem& fs, const std::vector<std::string>& entries) {
+  std::vector<IgnoreEntry> resolved;
+  resolved.reserve(entries.size());
   for (const auto& text : entries) {
     auto canonical = text.empty() ? make_error("") : fs.canonical(to_path(text));
-    entries_.push_back(
+    resolved.push_back(
         {canonical ? std::optional<std::filesystem::path>(std::move(*canonical)) : std::nullopt, unicode_lower(text)});
   }
+  return resolved;
 }
 
-bool IgnoreList::matches(const std::filesystem::path& path, std::string_view text) const {
+IgnoreList::IgnoreList(FileSystem& fs, const std::vector<std::string>& entries)
+    : IgnoreList(fs, resolve_ignore_entries(fs, entries)) {}
+
+bool IgnoreList::matches(const std::filesystem::path& path) const {
   if (entries_.empty()) return false;
-  const std::string lowered = unicode_lower(text);
+  const std::string lowered = unicode_lower(path_text(final_name(path)));
   std::optional<Result<std::filesystem::path>> resolved;  // resolved on first need
   for (const auto& entry : entries_) {
     if (entry.canonical) {
@@ -28,14 +33,6 @@ bool IgnoreList::matches(const std::filesystem::path& path, std::string_view tex
         continue;
       }
     }
-    if (contains(lowered, entry.lowered)) return true;
-  }
-  return false;
-}
-
-bool IgnoreList::contains_any(std::string_view text) const {
-  const std::string lowered = unicode_lower(text);
-  for (const auto& entry : entries_) {
     if (contains(lowered, entry.lowered)) return true;
   }
   return false;

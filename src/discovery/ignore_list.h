@@ -1,42 +1,42 @@
 // Lists of folders and files to leave out: each entry is either an existing
-// path, which matches only that very file or folder, or a text fragment.
+// path, which matches only that very file or folder, or a fragment of
+// names.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "config/run_plan.h"
 #include "executable/file_system.h"
 
 namespace pinwright {
 
+// Resolves `entries` once through `fs`: an existing path (relative to the
+// working folder unless absolute) by its canonical form. An empty entry
+// names no path.
+std::vector<IgnoreEntry> resolve_ignore_entries(FileSystem& fs, const std::vector<std::string>& entries);
+
 class IgnoreList {
  public:
-  IgnoreList() = default;
+  IgnoreList() = default;  // matches nothing
 
-  // Each entry is resolved once here through `fs`, which must outlive the
-  // list: an existing path (relative to the working folder unless absolute)
-  // by its canonical form.
+  // The list of `entries`, resolved through `fs`, which must outlive it.
   IgnoreList(FileSystem& fs, const std::vector<std::string>& entries);
+  // The list of entries resolved already, the paths it is asked about
+  // resolved through `fs`.
+  IgnoreList(FileSystem& fs, std::vector<IgnoreEntry> entries) : fs_(&fs), entries_(std::move(entries)) {}
 
   // Whether `path` matches an entry, in order: when both the entry and
   // `path` resolve to existing paths, the two must be the same; otherwise
-  // the Unicode-lowercased `text` must contain the lowercased entry.
-  bool matches(const std::filesystem::path& path, std::string_view text) const;
-
-  // Whether the Unicode-lowercased `text` contains any lowercased entry,
-  // without looking at paths.
-  bool contains_any(std::string_view text) const;
+  // the Unicode-lowercased final name of `path` must contain the
+  // lowercased entry. This is the one way the list is matched, whatever
+  // the walk, a folder test or recognition asks about.
+  bool matches(const std::filesystem::path& path) const;
 
  private:
-  struct Entry {
-    std::optional<std::filesystem::path> canonical;
-    std::string lowered;
-  };
   FileSystem* fs_ = nullptr;
-  std::vector<Entry> entries_;
+  std::vector<IgnoreEntry> entries_;
 };
 
 }  // namespace pinwright

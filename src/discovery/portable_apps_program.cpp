@@ -1,7 +1,5 @@
 #include "discovery/portable_apps_program.h"
 
-#include "discovery/program_action.h"
-#include "report/reporter.h"
 #include "utils/ini.h"
 #include "utils/path_text.h"
 
@@ -9,60 +7,53 @@ namespace pinwright {
 
 namespace fs = std::filesystem;
 
-void explain_ignored_layout(const PortableAppsLayout& layout, const fs::path& folder) {
-  if (!debug_enabled()) return;
+bool holds_portable_apps(FolderFacts& folders, const fs::path& folder) { return folders.is_portable_apps(folder); }
+
+std::optional<FolderVerdict> portable_apps_verdict(FolderContext& context, const fs::path& folder) {
+  const PortableAppsLayout& layout = context.folders.portable_apps_layout(folder);
+  if (layout.status != PortableAppsStatus::Recognized) return std::nullopt;
+  FolderVerdict verdict = verdict_of(folder, FolderKind::PortableApps, "portable_apps");
+  verdict.description = layout;
+  verdict.layout = LayoutChoice{LayoutChoice::Kind::PortableLaunchers, {}, {}};
+  verdict.claims = folder;
+  verdict.runs_install_scripts = true;
+  for (const PortableLauncher& launcher : layout.launchers) {
+    verdict.executables.push_back({launcher.path, std::nullopt, std::nullopt, ProgramOrigin::GreenFolder,
+                                   launcher_hints(layout, launcher, context.records)});
+  }
+  return verdict;
+}
+
+std::optional<LayoutExplanation> explain_ignored_layout(const PortableAppsLayout& layout, const fs::path& folder) {
   const std::string path = path_text(folder);
   const std::string file = path_text(layout.app_info);
   switch (layout.status) {
     case PortableAppsStatus::Absent:
     case PortableAppsStatus::Recognized:
-      return;
+      return std::nullopt;
     case PortableAppsStatus::Unreadable:
-      report_debug("portable.unreadable", {{"path", path}, {"file", file}, {"error", layout.detail}});
-      return;
+      return LayoutExplanation{"portable.unreadable", {{"path", path}, {"file", file}, {"error", layout.detail}}};
     case PortableAppsStatus::TooLarge:
-      report_debug("portable.too_large", {{"path", path}, {"file", file}, {"limit", std::to_string(kMaxIniBytes)}});
-      return;
+      return LayoutExplanation{"portable.too_large",
+                               {{"path", path}, {"file", file}, {"limit", std::to_string(kMaxIniBytes)}}};
     case PortableAppsStatus::NotText:
-      report_debug("portable.not_text", {{"path", path}, {"file", file}});
-      return;
+      return LayoutExplanation{"portable.not_text", {{"path", path}, {"file", file}}};
     case PortableAppsStatus::NotFormat:
-      report_debug("portable.not_format", {{"path", path}, {"file", file}});
-      return;
+      return LayoutExplanation{"portable.not_format", {{"path", path}, {"file", file}}};
     case PortableAppsStatus::NoLauncher:
-      report_debug("portable.no_launcher", {{"path", path}, {"file", file}, {"key", layout.detail}});
-      return;
+      return LayoutExplanation{"portable.no_launcher", {{"path", path}, {"file", file}, {"key", layout.detail}}};
     case PortableAppsStatus::LauncherMissing:
-      report_debug("portable.launcher_missing", {{"path", path}, {"launcher", layout.detail}});
-      return;
+      return LayoutExplanation{"portable.launcher_missing", {{"path", path}, {"launcher", layout.detail}}};
     case PortableAppsStatus::LauncherOutside:
-      report_debug("portable.launcher_outside", {{"path", path}, {"launcher", layout.detail}});
-      return;
+      return LayoutExplanation{"portable.launcher_outside", {{"path", path}, {"launcher", layout.detail}}};
   }
+  return std::nullopt;
 }
 
-void report_layout(const PortableAppsLayout& layout, const fs::path& folder) {
-  if (layout.status == PortableAppsStatus::Absent || !reporter().wants_facts()) return;
+PortableAppsFacts portable_apps_facts(const PortableAppsLayout& layout, const fs::path& folder) {
   PortableAppsFacts facts{folder, portable_apps_status_name(layout.status), {}};
   for (const PortableLauncher& launcher : layout.launchers) facts.launchers.push_back(launcher.path);
-  reporter().portable_apps_layout(facts);
-}
-
-void act_on_portable_apps(ScanContext& scan, const fs::path& folder, const PortableAppsLayout& layout) {
-  report_layout(layout, folder);
-  if (debug_enabled()) {
-    for (const PortableLauncher& launcher : layout.launchers) {
-      report_debug("portable.launcher", {{"path", path_text(launcher.path)}});
-    }
-  }
-  if (!scan.handled.insert(folder)) {
-    report_debug("scan.prune", {{"path", path_text(folder)}});
-    return;
-  }
-  if (scan.plan->switches.install) run_install_scripts(scan, folder);
-  for (const PortableLauncher& launcher : layout.launchers) {
-    program_action(scan, launcher.path, ProgramOrigin::GreenFolder, launcher_hints(layout, launcher, *scan.records));
-  }
+  return facts;
 }
 
 }  // namespace pinwright

@@ -6,7 +6,9 @@
 #include "platform/process.h"
 #include "report/missing_rights.h"
 #include "report/reporter.h"
+#include "shortcut/ledger.h"
 #include "shortcut/shortcut.h"
+#include "shortcut/sweep.h"
 #include "utils/path_text.h"
 
 namespace pinwright {
@@ -47,20 +49,6 @@ bool run_install_script(const std::filesystem::path& script, const std::filesyst
                        parallel ? ProcessMode::Detached : ProcessMode::WaitSilently);
 }
 
-void run_install_scripts(ScanContext& scan, const std::filesystem::path& root) {
-  const auto listing = scan.fs->list(root);
-  if (!listing) return;
-  static const std::vector<std::string> kNoPatterns;
-  const std::vector<std::string>& patterns = scan.plan->config ? scan.plan->config->scripts : kNoPatterns;
-  for (const auto& entry : *listing) {
-    if (entry.is_real_directory()) continue;
-    if (!is_install_script(path_text(entry.path.filename()), path_text(entry.path), patterns)) continue;
-    if (!run_install_script(entry.path, root, scan.plan->switches.install_parallel, scan.plan->switches.dry_run)) {
-      ++scan.failures.scripts;
-    }
-  }
-}
-
 bool start_program(const std::filesystem::path& executable, bool dry_run) {
   if (!dry_run) report(Level::Info, "shortcut.start", {{"path", path_text(executable)}});
   return start_quietly(executable, dry_run);
@@ -79,61 +67,104 @@ namespace {
 
 // Where a shortcut of the discovery run comes from: the tree as given and
 // as an absolute path, and the program within it.
-TreeSource tree_source(const ScanContext& scan, const std::filesystem::path& executable) {
+TreeSource tree_source(const std::filesystem::path& target, const std::filesystem::path& executable) {
   // "D:\Green\" names the same tree as "D:\Green".
   const std::filesystem::path tree =
-      scan.target.has_filename() || !scan.target.has_relative_path() ? scan.target : scan.target.parent_path();
+      target.has_filename() || !target.has_relative_path() ? target : target.parent_path();
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(tree, error).lexically_normal();
-  return {path_text(scan.target), path_text(absolute), path_text(executable.lexically_relative(tree))};
+  return {path_text(target), path_text(absolute), path_text(executable.lexically_relative(tree))};
+}
+
+const std::vector<Lnk>& configured_shortcuts(const RunPlan& plan) {
+  static const std::vector<Lnk> kNone;
+  return plan.config ? plan.config->shortcut : kNone;
 }
 
 }  // namespace
 
-void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin,
-                    const ShortcutHints& hints) {
-  const std::string path = path_text(executable);
-  // Made only when a shortcut, or its name, is wanted: a list run needs neither.
-  const auto request = [&](std::optional<Lnk> entry) {
-    return ShortcutRequest{.executable = path,
-                           .destination = scan.plan->destination,
-                           .entry = std::move(entry),
-                           .settings = scan.plan->config ? scan.plan->config->template_ : Template{},
-                           .use_filename = scan.plan->switches.use_filename,
-                           .create_dir = scan.plan->switches.create_dir,
-                           .dry_run = scan.plan->switches.dry_run,
-                           .source = tree_source(scan, executable),
-                           .hints = hints};
-  };
+ProgramSink::ProgramSink(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan)
+    : fs_(&fs), records_(&records), plan_(&plan), target_(to_path(*plan.tree)), book_(plan.switches.dry_run) {}
+
+void ProgramSink::run_install_scripts(const std::filesystem::path& root) {
+  const auto listing = fs_->list(root);
+  if (!listing) return;
+  static const std::vector<std::string> kNoPatterns;
+  const std::vector<std::string>& patterns = plan_->config ? plan_->config->scripts : kNoPatterns;
+  for (const auto& entry : *listing) {
+    if (entry.is_real_directory()) continue;
+    if (!is_install_script(path_text(entry.path.filename()), path_text(entry.path), patterns)) continue;
+    if (!run_install_script(entry.path, root, plan_->switches.install_parallel, plan_->switches.dry_run)) {
+      ++failures_.scripts;
+    }
+  }
+}
+
+// Made only when a shortcut, or its name, is wanted: a list run needs neither.
+ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, std::optional<Lnk> entry,
+                                     const ShortcutHints& hints) const {
+  return ShortcutRequest{.executable = path_text(executable),
+                         .destination = plan_->destination,
+                         .entry = std::move(entry),
+                         .settings = plan_->config ? plan_->config->template_ : Template{},
+                         .use_filename = plan_->switches.use_filename,
+                         .create_dir = plan_->switches.create_dir,
+                         .dry_run = plan_->switches.dry_run,
+                         .source = tree_source(target_, executable),
+                         .hints = hints};
+}
+
+void ProgramSink::act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,
+                                 const ShortcutHints& hints) {
+  const RunSwitches& switches = plan_->switches;
+  const std::optional<Lnk> entry = find_configured_entry(executable, configured_shortcuts(*plan_));
   if (reporter().wants_facts()) {
-    ProgramFacts facts = read_program_facts(executable);
+    ProgramFacts facts = read_program_facts(executable, records_->of(executable));
     // A list run makes no shortcut; the name it would get is a fact too.
-    if (scan.plan->switches.list) {
-      const Result<std::string> name = shortcut_name(request(find_configured_entry(executable, scan.shortcuts())));
+    if (switches.list) {
+      const Result<std::string> name = shortcut_name(request(executable, entry, hints));
       if (name) facts.shortcut_name = *name;
     }
     reporter().program_found(facts);
   }
-  if (scan.plan->switches.list) {
-    reporter().listed_program(path);
+  if (switches.list) {
+    reporter().listed_program(path_text(executable));
     if (origin == ProgramOrigin::GreenFolder) return;
   }
 
-  const std::optional<Lnk> entry = find_configured_entry(executable, scan.shortcuts());
-  if (scan.plan->switches.start) {
-    if (!start_program(executable, scan.plan->switches.dry_run)) ++scan.failures.starts;
+  if (switches.start) {
+    if (!start_program(executable, switches.dry_run)) ++failures_.starts;
     // Without a shortcut folder, only an entry with its own destination
     // still gets a shortcut.
-    if (!scan.plan->shortcut_folder && !(entry && entry->dest)) return;
+    if (!plan_->shortcut_folder && !(entry && entry->dest)) return;
   }
-  if (scan.plan->switches.list) return;
+  if (switches.list) return;
 
-  const Result<CreatedShortcut> created = create_shortcut(request(entry), scan.shortcut_files);
-  if (!report_shortcut_outcome(created, path, scan.plan->switches.dry_run)) {
-    ++scan.failures.shortcuts;
+  const std::string path = path_text(executable);
+  const Result<CreatedShortcut> created = create_shortcut(request(executable, entry, hints), book_);
+  if (!report_shortcut_outcome(created, path, switches.dry_run)) {
+    ++failures_.shortcuts;
     // Its shortcut, if it had one, stays: the program is still there.
-    scan.shortcut_files.unsettled.add(executable, created.error().message);
+    book_.unsettled.add(executable, created.error().message);
   }
+}
+
+void ProgramSink::unsettled(const std::filesystem::path& path, std::string reason) {
+  book_.unsettled.add(path, std::move(reason));
+}
+
+RunFailures ProgramSink::finish() {
+  if (plan_->switches.prune && !plan_->switches.list) {
+    // The folders the run wrote into, and every folder its shortcuts go to.
+    std::vector<std::filesystem::path> folders = book_.ledgers.folders();
+    for (const std::string& folder : plan_->shortcut_folders) folders.push_back(to_path(folder));
+    const RunScope scope = RunScope::of_tree(target_);
+    const auto belongs = [&](const LedgerEntry& entry) { return scope.owns(entry); };
+    failures_.shortcuts += sweep_folders(book_, folders, SweepMode::Prune, belongs);
+  }
+  // A ledger that cannot be written leaves the run's shortcuts unrecorded.
+  failures_.shortcuts += book_.ledgers.close();
+  return failures_;
 }
 
 }  // namespace pinwright

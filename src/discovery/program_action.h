@@ -1,11 +1,18 @@
 // What happens to a program that discovery accepts: it is listed, started,
-// given a shortcut; and the install scripts that come with it.
+// given a shortcut; and the install scripts that come with it. The sink
+// through which the scan acts.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
-#include "discovery/scan_context.h"
+#include "config/run_plan.h"
+#include "discovery/scan_tree.h"
+#include "executable/executable_record.h"
+#include "executable/file_system.h"
+#include "report/run_failures.h"
 #include "shortcut/shortcut.h"
+#include "shortcut/shortcut_book.h"
 
 namespace pinwright {
 
@@ -18,10 +25,6 @@ namespace pinwright {
 bool run_install_script(const std::filesystem::path& script, const std::filesystem::path& folder, bool parallel,
                         bool dry_run);
 
-// Runs the install scripts in `root` (not in its sub-folders), one after
-// another or, with the scan's install_parallel flag, all at once.
-void run_install_scripts(ScanContext& scan, const std::filesystem::path& root);
-
 // Prints the Info line for `executable` and starts it in its own folder,
 // without waiting for it.
 bool start_program(const std::filesystem::path& executable, bool dry_run);
@@ -30,20 +33,41 @@ bool start_program(const std::filesystem::path& executable, bool dry_run);
 // that fails prints a Warning with the system's reason, and gives false.
 bool start_quietly(const std::filesystem::path& executable, bool dry_run);
 
-enum class ProgramOrigin {
-  // Met by the walk itself, or found in a folder of loose executables.
-  Walk,
-  // The recognised main program of a green folder.
-  GreenFolder,
-};
+// The scan's sink in a real run: the program action for each program, and
+// the run's shortcut files and failures.
+class ProgramSink final : public ScanSink {
+ public:
+  // `fs`, `records` and `plan` (with its tree) must outlive the sink.
+  ProgramSink(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan);
 
-// Acts on a program that discovery accepts, as the scan's switches say: lists
-// it (a green folder's main program is then only listed), starts it, and
-// makes its shortcut. With --start but no shortcut folder, only a
-// configured entry with its own destination still gets one.
-// Failures are counted in `scan.failures`. `hints` are what the program's
-// own description adds to its shortcut.
-void program_action(ScanContext& scan, const std::filesystem::path& executable, ProgramOrigin origin,
-                    const ShortcutHints& hints = {});
+  // Runs the install scripts in `root` (not in its sub-folders), one after
+  // another or, with the plan's install_parallel switch, all at once.
+  void run_install_scripts(const std::filesystem::path& root) override;
+
+  // Acts on a program as the run's switches say: lists it (a green folder's
+  // main program is then only listed), starts it, and makes its shortcut.
+  // With --start but no shortcut folder, only a configured entry with its
+  // own destination still gets one. `hints` are what the program's own
+  // description adds to its shortcut.
+  void act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,
+                      const ShortcutHints& hints) override;
+
+  void unsettled(const std::filesystem::path& path, std::string reason) override;
+
+  // Prunes what the run did not settle on, when asked, and closes the
+  // ledgers; returns what failed in the whole run.
+  RunFailures finish();
+
+ private:
+  ShortcutRequest request(const std::filesystem::path& executable, std::optional<Lnk> entry,
+                          const ShortcutHints& hints) const;
+
+  FileSystem* fs_;
+  ExecutableRecords* records_;
+  const RunPlan* plan_;
+  std::filesystem::path target_;
+  RunFailures failures_;
+  ShortcutBook book_;
+};
 
 }  // namespace pinwright

@@ -34,4 +34,11 @@ ProgramFacts program_facts(const std::filesystem::path& path, const ExecutableFa
   return program;
 }
 
+ProgramFacts read_program_facts(const std::filesystem::path& path, ExecutableRecord& record) {
+  // What the name template reads, and the headers.
+  record.version();
+  record.headers();
+  return program_facts(path, record.metadata());
+}
+
 }  // namespace pinwright

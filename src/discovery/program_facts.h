@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "executable/executable_facts.h"
+#include "executable/executable_record.h"
 #include "report/run_facts.h"
 
 namespace pinwright {
@@ -13,8 +14,11 @@ namespace pinwright {
 // what cannot be read is absent. The shortcut name is left to the caller.
 ProgramFacts program_facts(const std::filesystem::path& path, const ExecutableFacts& facts);
 
-// The same for the executable at `path`, from the run's record of it when
-// the run keeps records, else read from the disk.
+// The same for the executable at `path`, read into its record.
+ProgramFacts read_program_facts(const std::filesystem::path& path, ExecutableRecord& record);
+
+// The same from the run's record of it when the run keeps records, else
+// read from the disk.
 ProgramFacts read_program_facts(const std::filesystem::path& path);
 
 }  // namespace pinwright

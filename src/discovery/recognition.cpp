@@ -7,6 +7,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/named_like.h"
 #include "discovery/twin_builds.h"
 #include "discovery/twin_choice.h"
 #include "platform/directory_walk.h"
@@ -24,20 +25,6 @@ namespace fs = std::filesystem;
 // How far the root climb may rise above the program's own folder.
 constexpr int kMaxClimb = 3;
 
-// The name a candidate's name is compared with: its folder's, or, when that
-// folder only holds a program's binaries (bin, x64), the name of the folder
-// above it. Nothing when the name is not valid Unicode.
-std::optional<std::string> likeness_folder_name(const fs::path& executable) {
-  fs::path folder = executable.parent_path();
-  if (is_one_of(ascii_lower(path_text(final_name(folder))), kPassThroughFolders) && folder.has_parent_path() &&
-      folder.parent_path().has_relative_path()) {
-    folder = folder.parent_path();
-  }
-  auto name = strict_path_text(final_name(folder));
-  if (name && name->empty()) return std::nullopt;
-  return name;
-}
-
 // The cheap evidence of the executable at `path`: the configuration, its
 // names, its PE headers and its size.
 ScoredCandidate cheap_candidate(const RecognitionInput& input, const fs::path& path, ExecutableRecord& record) {
@@ -47,9 +34,7 @@ ScoredCandidate cheap_candidate(const RecognitionInput& input, const fs::path& p
     evidence.config_match = std::any_of(input.shortcuts->begin(), input.shortcuts->end(),
                                         [&](const Lnk& entry) { return names_executable(entry, path); });
   }
-  const auto stem = strict_path_text(path.stem());
-  const auto folder_name = likeness_folder_name(path);
-  evidence.name_match = stem && folder_name && !path.stem().empty() && names_match(*stem, *folder_name);
+  evidence.name_match = named_like_its_folder(path);
   const ExecutableFacts& facts = record.headers();
   evidence.gui = facts.gui;
   evidence.arch = facts.machine && machine_matches(*facts.machine, facts.clr_flags, input.processor_architecture);
@@ -149,7 +134,7 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
       continue;
     }
     if (fs.kind_of(entry) != FollowedKind::File) continue;
-    if (input.ignore != nullptr && input.ignore->matches(entry.path, path_text(entry.path.filename()))) {
+    if (input.ignore != nullptr && input.ignore->matches(entry.path)) {
       decision.notes.push_back({RecognitionNote::Kind::Ignored, entry.path, {}, 0});
       continue;
     }

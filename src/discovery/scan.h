@@ -8,9 +8,9 @@
 
 namespace pinwright {
 
-// Runs one scan of `plan.tree` (which it must have) on `fs`, reporting as it
-// goes, with the settings and the configuration of `plan`, which must
-// outlive it. Returns what failed on the way.
+// Runs one scan of `plan.tree` (which it must have) on `fs`, reporting
+// through the reporter in force, with the settings and the configuration of
+// `plan`, which must outlive it. Returns what failed on the way.
 RunFailures scan(FileSystem& fs, const RunPlan& plan);
 
 }  // namespace pinwright

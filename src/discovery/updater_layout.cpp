@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "discovery/folder_rules.h"
 #include "platform/directory_walk.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
@@ -112,6 +113,30 @@ std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& fo
     if (i != newest) layout.passed_over.push_back(versions[i].first);
   }
   return layout;
+}
+
+std::optional<FolderVerdict> updater_layout_verdict(FolderContext& context, const fs::path& folder) {
+  if (!context.folders.has_executable(folder)) return std::nullopt;
+  const auto layout = find_updater_layout(context.fs, context.folders, folder);
+  if (!layout) return std::nullopt;
+  FolderVerdict verdict;
+  if (layout->stub) {
+    verdict = verdict_of(folder, FolderKind::Green, {});
+    verdict.claims = folder;
+    verdict.runs_install_scripts = true;
+    verdict.executables.push_back({*layout->stub, std::nullopt, std::nullopt, ProgramOrigin::GreenFolder, {}});
+  } else {
+    verdict = recognised_program(context, folder, layout->newest);
+  }
+  verdict.rule = "updater_layout";
+  fs::path program = layout->newest;
+  if (layout->stub) {
+    program = *layout->stub;
+  } else if (const ScoredCandidate* best = verdict.recognition->best()) {
+    program = best->path;
+  }
+  verdict.layout = LayoutChoice{LayoutChoice::Kind::UpdaterVersions, program, layout->passed_over};
+  return verdict;
 }
 
 }  // namespace pinwright

@@ -43,4 +43,11 @@ struct UpdaterLayout {
 std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& folders,
                                                  const std::filesystem::path& folder);
 
+// The rule: such a folder is one program. Its stub at the top when there is
+// one, else the main program of the newest version; the updater and the
+// older versions are passed over.
+struct FolderContext;
+struct FolderVerdict;
+std::optional<FolderVerdict> updater_layout_verdict(FolderContext& context, const std::filesystem::path& folder);
+
 }  // namespace pinwright

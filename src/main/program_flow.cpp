@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "executable/file_system.h"
+#include "executable/pe_probe.h"
 #include "main/console.h"
 #include "main/json_reporter.h"
 #include "main/run_log.h"
@@ -93,7 +95,8 @@ Result<RunFailures> dispatch(const Cli& cli) {
   Result<std::optional<ConfigInfo>> loaded = load_named_config(cli);
   // What the command line asked is reported even when its configuration
   // file cannot be loaded and nothing runs.
-  const RunPlan plan = plan_run(cli, loaded ? std::move(*loaded) : std::nullopt);
+  const RunPlan plan = plan_run(cli, loaded ? std::move(*loaded) : std::nullopt,
+                                {&windows_file_system(), native_processor_architecture()});
   reporter().run_settings(settings_of(plan));
   if (!loaded) return loaded.error();
   return make_run(plan);

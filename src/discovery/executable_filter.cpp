@@ -1,0 +1,92 @@
+#include "discovery/executable_filter.h"
+
+#include "config/configured_entry.h"
+#include "discovery/executable_role.h"
+#include "discovery/named_like.h"
+#include "discovery/twin_choice.h"
+#include "platform/windows_path.h"
+#include "utils/path_text.h"
+
+namespace pinwright {
+
+namespace fs = std::filesystem;
+
+bool is_executable(FileSystem& fs, const DirEntry& entry) {
+  return lower_extension_of(entry.path) == "exe" && fs.kind_of(entry) == FollowedKind::File;
+}
+
+bool is_loose_executable(const DirEntry& entry) {
+  return !entry.is_directory && !entry.is_symlink && lower_extension_of(entry.path) == "exe";
+}
+
+bool ExecutableFilter::configured(const fs::path& executable) const {
+  return find_configured_entry(executable, *shortcuts_).has_value();
+}
+
+std::optional<PassedOver> ExecutableFilter::barred(const fs::path& executable) const {
+  if (is_device_name(path_text(executable.filename()))) return PassedOver::DeviceName;
+  if (ignore_->matches(executable)) return PassedOver::Ignored;
+  return std::nullopt;
+}
+
+std::optional<PassedOver> ExecutableFilter::role(const fs::path& executable) const {
+  if (configured(executable)) return std::nullopt;
+  const std::string stem = strict_path_text(executable.stem()).value_or(std::string());
+  const bool named_like_folder = named_like_its_folder(executable);
+  if (!role_needs_version(stem, named_like_folder)) return std::nullopt;
+  const ExecutableFacts& facts = records_->of(executable).version();
+  switch (role_in_folder(stem, named_like_folder, facts.file_description, facts.product_name)) {
+    case ExecutableRole::Program:
+      return std::nullopt;
+    case ExecutableRole::Installer:
+      return PassedOver::Installer;
+    case ExecutableRole::Uninstaller:
+      return PassedOver::Uninstaller;
+    case ExecutableRole::Updater:
+      return PassedOver::Updater;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::optional<fs::path>> ExecutableFilter::twins(std::span<const fs::path> executables) const {
+  const auto giving_way = twins_giving_way(executables, *records_, processor_architecture_,
+                                           [&](const fs::path& path) { return configured(path); });
+  std::vector<std::optional<fs::path>> twins(executables.size());
+  for (std::size_t i = 0; i < executables.size(); ++i) {
+    if (giving_way[i]) twins[i] = executables[*giving_way[i]];
+  }
+  return twins;
+}
+
+std::vector<ExecutableVerdict> ExecutableFilter::loose_executables(const std::vector<DirEntry>& listing) const {
+  std::vector<ExecutableVerdict> verdicts;
+  std::vector<fs::path> unbarred;  // the twins are told among these
+  std::vector<std::size_t> unbarred_verdicts;
+  for (const DirEntry& entry : listing) {
+    if (!is_loose_executable(entry)) continue;
+    ExecutableVerdict verdict{entry.path, barred(entry.path), {}, ProgramOrigin::Walk, {}};
+    if (!verdict.passed_over) {
+      unbarred.push_back(entry.path);
+      unbarred_verdicts.push_back(verdicts.size());
+    }
+    verdicts.push_back(std::move(verdict));
+  }
+  // What an executable is for is asked first, in listing order; the twins
+  // are told among all that are not barred.
+  std::vector<std::optional<PassedOver>> roles;
+  roles.reserve(unbarred_verdicts.size());
+  for (const std::size_t i : unbarred_verdicts) roles.push_back(role(verdicts[i].path));
+  const auto twin_of = twins(unbarred);
+  for (std::size_t k = 0; k < unbarred_verdicts.size(); ++k) {
+    ExecutableVerdict& verdict = verdicts[unbarred_verdicts[k]];
+    if (roles[k]) {
+      verdict.passed_over = roles[k];
+    } else if (twin_of[k]) {
+      verdict.passed_over = PassedOver::Twin;
+      verdict.twin = twin_of[k];
+    }
+  }
+  return verdicts;
+}
+
+}  // namespace pinwright

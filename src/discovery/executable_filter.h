@@ -1,0 +1,71 @@
+// The one filter of the executables the scan meets: loose in a folder the
+// walk passes through, in a folder of loose executables, and as the
+// candidates of a program folder. An executable is passed over, in this
+// order, when it is named like a device, when the ignore list names it,
+// when it is an installer, an uninstaller or an updater, or when it is a
+// build that gives way to its native twin beside it; an executable the
+// configuration names is never passed over for what it is or for a twin.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "config/config.h"
+#include "discovery/folder_verdict.h"
+#include "discovery/ignore_list.h"
+#include "executable/executable_record.h"
+#include "executable/file_system.h"
+
+namespace pinwright {
+
+// Whether `entry` is an executable: its name ends in .exe and it is a file,
+// links followed.
+bool is_executable(FileSystem& fs, const DirEntry& entry);
+
+class ExecutableFilter {
+ public:
+  // Reads through `records`; `ignore` and `shortcuts` are the
+  // configuration's (none without one). All must outlive the filter.
+  ExecutableFilter(ExecutableRecords& records, const IgnoreList& ignore, const std::vector<Lnk>& shortcuts,
+                   std::uint16_t processor_architecture)
+      : records_(&records), ignore_(&ignore), shortcuts_(&shortcuts), processor_architecture_(processor_architecture) {}
+
+  // Named like a device, or ignored: what bars an executable wherever it
+  // lies, before anything of it is read.
+  std::optional<PassedOver> barred(const std::filesystem::path& executable) const;
+
+  // Installer, uninstaller or updater, for one that is no program of its
+  // own. The version resource is read only when it could tell.
+  std::optional<PassedOver> role(const std::filesystem::path& executable) const;
+
+  // For each of `executables`, all directly in one folder, the twin it
+  // gives way to, or nothing.
+  std::vector<std::optional<std::filesystem::path>> twins(std::span<const std::filesystem::path> executables) const;
+
+  // The verdicts on the executables of `listing` (loose executables, links
+  // not followed), in listing order: each program, and each one passed
+  // over with its reason.
+  std::vector<ExecutableVerdict> loose_executables(const std::vector<DirEntry>& listing) const;
+
+  // Whether the configuration names `executable`.
+  bool configured(const std::filesystem::path& executable) const;
+
+  const std::vector<Lnk>& shortcuts() const { return *shortcuts_; }
+  const IgnoreList& ignore() const { return *ignore_; }
+  std::uint16_t processor_architecture() const { return processor_architecture_; }
+
+ private:
+  ExecutableRecords* records_;
+  const IgnoreList* ignore_;
+  const std::vector<Lnk>* shortcuts_;
+  std::uint16_t processor_architecture_;
+};
+
+// Whether `entry` is a loose executable: an executable that is no link,
+// for a link leads to a program that lies elsewhere.
+bool is_loose_executable(const DirEntry& entry);
+
+}  // namespace pinwright

@@ -1,0 +1,152 @@
+#include "discovery/folder_rules.h"
+
+#include <array>
+
+#include "discovery/arch_folders.h"
+#include "discovery/portable_apps_program.h"
+#include "discovery/updater_layout.h"
+
+namespace pinwright {
+
+namespace fs = std::filesystem;
+
+FolderVerdict verdict_of(const fs::path& folder, FolderKind kind, std::string_view rule) {
+  FolderVerdict verdict;
+  verdict.folder = folder;
+  verdict.kind = kind;
+  verdict.rule = rule;
+  return verdict;
+}
+
+FolderVerdict recognised_program(FolderContext& context, const fs::path& folder, const fs::path& inside,
+                                 bool own_first) {
+  RecognitionInput input = context.recognition;
+  input.own_executables_first = own_first;
+  RecognitionDecision decision = recognise_green_folder(input, inside, context.fs, context.records, context.folders);
+  // The folder is the program's root, and the one its scores are shown for.
+  decision.folder = folder;
+  if (decision.root && inside != folder) decision.root = folder;
+  FolderVerdict verdict = verdict_of(folder, FolderKind::Green, {});
+  if (const ScoredCandidate* best = decision.best()) {
+    verdict.claims = decision.root;
+    verdict.runs_install_scripts = true;
+    verdict.executables.push_back({best->path, std::nullopt, std::nullopt, ProgramOrigin::GreenFolder, {}});
+  } else {
+    // A folder without its program is dealt with all the same: whatever
+    // lies inside was weighed.
+    verdict.claims = folder;
+  }
+  verdict.recognition = std::move(decision);
+  return verdict;
+}
+
+FolderVerdict loose_programs(FolderContext& context, const fs::path& claimed, const fs::path& inside) {
+  FolderVerdict verdict = verdict_of(claimed, FolderKind::SingleFile, {});
+  verdict.claims = claimed;
+  if (const auto listing = context.fs.list(inside)) verdict.executables = context.filter.loose_executables(*listing);
+  return verdict;
+}
+
+namespace {
+
+// A folder without executables of its own that holds program folders, at
+// any depth below folders like it, groups programs: D:\Green\Office\Viewer
+// makes both D:\Green and D:\Green\Office categories.
+std::optional<FolderVerdict> category(FolderContext& context, const fs::path& folder) {
+  if (context.folders.has_executable(folder) || !context.folders.holds_program_folders(folder)) return std::nullopt;
+  return verdict_of(folder, FolderKind::Category, "category");
+}
+
+bool holds_single_file(FolderFacts& folders, const fs::path& folder) { return folders.is_single_file(folder); }
+
+// A folder of executables and icons alone: each executable is a program.
+std::optional<FolderVerdict> single_file(FolderContext& context, const fs::path& folder) {
+  if (!context.folders.is_single_file(folder)) return std::nullopt;
+  FolderVerdict verdict = loose_programs(context, folder, folder);
+  verdict.rule = "single_file";
+  return verdict;
+}
+
+// A folder with an executable named like itself beside program folders is
+// that program's, and the engine or helper in a sub-folder is part of it:
+// its own executables are chosen from first.
+std::optional<FolderVerdict> own_program(FolderContext& context, const fs::path& folder) {
+  if (!context.folders.is_hybrid(folder) || !context.folders.has_own_named_executable(folder)) return std::nullopt;
+  FolderVerdict verdict = recognised_program(context, folder, folder, true);
+  verdict.rule = "own_program";
+  return verdict;
+}
+
+// Executables of its own beside program folders, and little else: both a
+// program folder and a container of them. Its sub-folders are classified
+// each in turn.
+std::optional<FolderVerdict> hybrid(FolderContext& context, const fs::path& folder) {
+  if (!context.folders.is_hybrid(folder)) return std::nullopt;
+  return verdict_of(folder, FolderKind::Hybrid, "hybrid");
+}
+
+bool holds_green(FolderFacts& folders, const fs::path& folder) { return folders.is_green(folder); }
+
+// A portable program's folder: its main program is recognised.
+std::optional<FolderVerdict> green(FolderContext& context, const fs::path& folder) {
+  if (!context.folders.is_green(folder)) return std::nullopt;
+  FolderVerdict verdict = recognised_program(context, folder, folder);
+  verdict.rule = "green";
+  return verdict;
+}
+
+bool holds_always(FolderFacts& /*folders*/, const fs::path& /*folder*/) { return true; }
+
+// A folder no rule above describes is searched for a program all the same,
+// as a green folder; but it is no program folder that would make the folder
+// above a category.
+std::optional<FolderVerdict> other(FolderContext& context, const fs::path& folder) {
+  FolderVerdict verdict = recognised_program(context, folder, folder);
+  verdict.rule = "other";
+  return verdict;
+}
+
+constexpr std::array kRules = {
+    FolderRule{"portable_apps", true, &holds_portable_apps, &portable_apps_verdict},
+    FolderRule{"arch_folders", true, nullptr, &arch_folders_verdict},
+    FolderRule{"category", false, nullptr, &category},
+    FolderRule{"single_file", true, &holds_single_file, &single_file},
+    FolderRule{"own_program", true, nullptr, &own_program},
+    FolderRule{"hybrid", false, nullptr, &hybrid},
+    FolderRule{"green", true, &holds_green, &green},
+    FolderRule{"other", false, &holds_always, &other},
+};
+
+}  // namespace
+
+std::span<const FolderRule> folder_rules() { return kRules; }
+
+namespace {
+
+FolderVerdict first_answer(FolderContext& context, const fs::path& folder) {
+  if (auto verdict = updater_layout_verdict(context, folder)) return *std::move(verdict);
+  for (const FolderRule& rule : kRules) {
+    if (auto verdict = rule.decide(context, folder)) return *std::move(verdict);
+  }
+  return other(context, folder).value();
+}
+
+}  // namespace
+
+FolderVerdict classify_folder(FolderContext& context, const fs::path& folder) {
+  FolderVerdict verdict = first_answer(context, folder);
+  // A description that was not recognised is told all the same.
+  const PortableAppsLayout& description = context.folders.portable_apps_layout(folder);
+  if (!verdict.description && description.status != PortableAppsStatus::Absent) verdict.description = description;
+  return verdict;
+}
+
+bool is_program_folder_by_rules(FolderFacts& folders, const fs::path& folder) {
+  if (folders.is_updater_layout(folder)) return true;
+  for (const FolderRule& rule : kRules) {
+    if (rule.holds != nullptr && rule.holds(folders, folder)) return rule.makes_program_folder;
+  }
+  return false;
+}
+
+}  // namespace pinwright

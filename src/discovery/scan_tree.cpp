@@ -1,0 +1,388 @@
+#include "discovery/scan_tree.h"
+
+#include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "config/configured_entry.h"
+#include "discovery/executable_filter.h"
+#include "discovery/folder_facts.h"
+#include "discovery/folder_rules.h"
+#include "discovery/handled_directories.h"
+#include "discovery/ignore_list.h"
+#include "discovery/portable_apps_program.h"
+#include "discovery/recognition.h"
+#include "platform/directory_walk.h"
+#include "shortcut/file_name.h"
+#include "utils/path_identity.h"
+#include "utils/path_text.h"
+#include "utils/text.h"
+
+namespace pinwright {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<Lnk>& configured_shortcuts(const RunPlan& plan) {
+  static const std::vector<Lnk> kNone;
+  return plan.config ? plan.config->shortcut : kNone;
+}
+
+MessageKey classified_key(FolderKind kind) {
+  switch (kind) {
+    case FolderKind::Category:
+      return "directory.category";
+    case FolderKind::SingleFile:
+      return "directory.single_file";
+    case FolderKind::Hybrid:
+      return "directory.hybrid";
+    case FolderKind::Green:
+      return "directory.green";
+    case FolderKind::PortableApps:
+      return "directory.portable_apps";
+  }
+  return "directory.green";
+}
+
+MessageKey passed_over_key(PassedOver reason) {
+  switch (reason) {
+    case PassedOver::DeviceName:
+      return "scan.device_name";
+    case PassedOver::Ignored:
+      return "scan.ignore";
+    case PassedOver::Installer:
+      return "scan.installer";
+    case PassedOver::Uninstaller:
+      return "scan.uninstaller";
+    case PassedOver::Updater:
+      return "scan.updater";
+    case PassedOver::Twin:
+      return "scan.twin_passed_over";
+  }
+  return "scan.ignore";
+}
+
+class TreeScan {
+ public:
+  TreeScan(const ScanInputs& inputs, ScanSink& sink)
+      : in_(inputs),
+        plan_(inputs.plan),
+        sink_(sink),
+        target_(to_path(*inputs.plan.tree)),
+        ignore_(inputs.fs, inputs.plan.ignore),
+        config_file_(inputs.fs, inputs.plan.config_path ? std::vector<std::string>{*inputs.plan.config_path}
+                                                        : std::vector<std::string>{}),
+        filter_(inputs.records, ignore_, configured_shortcuts(inputs.plan), inputs.plan.processor_architecture),
+        folders_(inputs.fs, [this](const DirEntry& entry) { return uncounted(entry); }),
+        context_{inputs.fs, inputs.records, folders_, filter_, recognition_input()} {}
+
+  void run() {
+    in_.reporter.score_threshold(plan_.score_ratio, plan_.score_threshold);
+    warn_about_invalid_names();
+    DirectoryWalk walk = in_.fs.walk(target_);
+    while (auto item = walk.next()) {
+      if (!item->entry) {
+        unreadable_folder(item->unreadable, item->error);
+        continue;
+      }
+      const DirEntry& entry = *item->entry;
+      if (is_filtered(entry)) {
+        if (entry.is_real_directory()) walk.skip_contents();
+        continue;
+      }
+      if (entry.is_real_directory()) {
+        if (!plan_.switches.only_match) decide(entry.path);
+        continue;
+      }
+      met_by_walk(entry);
+    }
+  }
+
+ private:
+  // --- What is said ---
+
+  void say(Level level, MessageKey key, std::initializer_list<MessageArg> args) const {
+    in_.reporter.message(level, key, args);
+  }
+  // A Warning or Info line of the walk: not in list mode.
+  void tell(Level level, MessageKey key, std::initializer_list<MessageArg> args) const {
+    if (plan_.walk_lines) say(level, key, args);
+  }
+  void debug(MessageKey key, std::initializer_list<MessageArg> args) const {
+    if (in_.debug) say(Level::Debug, key, args);
+  }
+  void debug(MessageKey key, const fs::path& path) const {
+    if (in_.debug) say(Level::Debug, key, {{"path", path_text(path)}});
+  }
+
+  // Entries stay in the configuration; their names are rejected again when
+  // their shortcuts are made.
+  void warn_about_invalid_names() const {
+    for (const auto& entry : configured_shortcuts(plan_)) {
+      if (entry.name && !is_valid_file_name(*entry.name)) {
+        say(Level::Warning, "config.invalid_name", {{"name", *entry.name}});
+      }
+    }
+  }
+
+  RecognitionInput recognition_input() const {
+    return {target_,
+            plan_.score_threshold,
+            &configured_shortcuts(plan_),
+            plan_.config ? &ignore_ : nullptr,
+            plan_.processor_architecture,
+            in_.debug || in_.reporter.wants_facts()};
+  }
+
+  // --- The walk's own filters ---
+
+  bool is_system_folder(const DirEntry& entry) const {
+    if (!entry.is_real_directory()) return false;
+    const auto name = strict_path_text(final_name(entry.path));
+    if (!name) return false;
+    for (const auto& system : plan_.system_folders) {
+      if (!system.empty() && ascii_iequals(*name, system)) return true;
+    }
+    return false;
+  }
+
+  // What the walk skips, and the configuration file: the hybrid test counts
+  // neither.
+  bool uncounted(const DirEntry& entry) const {
+    return is_system_folder(entry) || ignore_.matches(entry.path) || config_file_.matches(entry.path);
+  }
+
+  // System folders, the configuration's ignore list, and what has been
+  // dealt with already; each with its Debug line.
+  bool is_filtered(const DirEntry& entry) const {
+    if (is_system_folder(entry) || ignore_.matches(entry.path)) {
+      debug("scan.ignore", entry.path);
+      return true;
+    }
+    if (handled_.covers(entry.path)) {
+      debug("scan.prune", entry.path);
+      return true;
+    }
+    return false;
+  }
+
+  // A folder the walk could not read: a Warning (outside list mode), and the
+  // folder is remembered, for what lay in it is unknown to the run.
+  void unreadable_folder(const fs::path& folder, const std::string& error) {
+    tell(Level::Warning, "file.access_failed", {{"error", error}});
+    sink_.unsettled(folder, "");
+  }
+
+  // --- Folders ---
+
+  void decide(const fs::path& folder) {
+    const FolderVerdict verdict = classify_folder(context_, folder);
+    // The walk's word on a category: no program's root climbs into it.
+    if (verdict.kind == FolderKind::Category) folders_.mark_category(folder);
+    sink_.decided(verdict);
+    const bool portable = verdict.kind == FolderKind::PortableApps;
+    if (!portable && verdict.description && in_.debug) {
+      if (const auto why = explain_ignored_layout(*verdict.description, folder)) {
+        in_.reporter.message(Level::Debug, why->key, why->args());
+      }
+    }
+    act_on(verdict);
+    if (!portable && verdict.description) report_description(verdict);
+  }
+
+  void report_description(const FolderVerdict& verdict) const {
+    if (in_.reporter.wants_facts()) {
+      in_.reporter.portable_apps_layout(portable_apps_facts(*verdict.description, verdict.folder));
+    }
+  }
+
+  void act_on(const FolderVerdict& verdict) {
+    in_.reporter.folder_classified(verdict.folder, verdict.kind);
+    tell(Level::Info, classified_key(verdict.kind), {{"path", path_text(verdict.folder)}});
+    if (verdict.kind == FolderKind::PortableApps) report_description(verdict);
+    if (verdict.layout) report_layout(verdict);
+    if (verdict.recognition) report_recognition(*verdict.recognition);
+    if (!verdict.claims) return;
+    if (!handled_.insert(*verdict.claims)) {
+      // A folder whose program was not recognised was weighed as a whole;
+      // nothing more is said of it.
+      if (!verdict.recognition || verdict.recognition->best()) debug("scan.prune", *verdict.claims);
+      return;
+    }
+    if (verdict.runs_install_scripts && plan_.switches.install) sink_.run_install_scripts(*verdict.claims);
+    for (const ExecutableVerdict& executable : verdict.executables) act_on(executable);
+  }
+
+  void report_layout(const FolderVerdict& verdict) const {
+    if (!in_.debug) return;
+    const LayoutChoice& layout = *verdict.layout;
+    const std::string folder = path_text(verdict.folder);
+    const std::string chosen = path_text(layout.chosen);
+    switch (layout.kind) {
+      case LayoutChoice::Kind::ArchBuilds:
+        say(Level::Debug, "scan.arch_builds", {{"path", folder}, {"native", chosen}});
+        for (const fs::path& other : layout.passed_over) debug("scan.arch_build_passed_over", other);
+        return;
+      case LayoutChoice::Kind::UpdaterVersions:
+        say(Level::Debug, "scan.updater_layout", {{"path", folder}, {"program", chosen}});
+        for (const fs::path& part : layout.passed_over) debug("scan.updater_part_passed_over", part);
+        return;
+      case LayoutChoice::Kind::PortableLaunchers:
+        for (const ExecutableVerdict& launcher : verdict.executables) debug("portable.launcher", launcher.path);
+        return;
+    }
+  }
+
+  // What recognising a program folder met and chose.
+  void report_recognition(const RecognitionDecision& decision) {
+    for (const RecognitionNote& note : decision.notes) {
+      switch (note.kind) {
+        case RecognitionNote::Kind::Unreadable:
+          unreadable_folder(note.path, note.error);
+          break;
+        case RecognitionNote::Kind::DeviceName:
+          tell(Level::Warning, "scan.device_name", {{"path", path_text(note.path)}});
+          break;
+        case RecognitionNote::Kind::Ignored:
+          debug("scan.ignore_in_config", note.path);
+          break;
+        case RecognitionNote::Kind::Candidate:
+          // Every candidate's whole score is shown, in walk order.
+          if (in_.debug) {
+            const ScoreLine line = score_line(decision.candidates[note.candidate]);
+            in_.reporter.message(Level::Debug, "scan.score_calculation", line.args());
+          }
+          break;
+      }
+    }
+    if (in_.reporter.wants_facts()) report_scores(decision);
+    remember_unreadable_candidates(decision);
+
+    const ScoredCandidate* best = decision.best();
+    if (best && decision.passed_over_twin) {
+      if (in_.debug) {
+        say(Level::Debug, "scan.native_twin_chosen",
+            {{"twin", path_text(best->path)},
+             {"path", path_text(decision.candidates[*decision.passed_over_twin].path)}});
+      }
+    }
+    if (best) return;
+    // A folder of documents or data, or of installers alone, holds no
+    // program that went unrecognised.
+    if (!decision.could_hold_program()) {
+      debug("scan.no_program", decision.folder);
+    } else {
+      tell(Level::Warning, "scan.main_not_recognized", {{"path", path_text(decision.folder)}});
+    }
+  }
+
+  // Gives every candidate's whole score to a reporter that shows them.
+  void report_scores(const RecognitionDecision& decision) const {
+    FolderScores scores{decision.folder, {}, decision.chosen, decision.root, plan_.score_threshold};
+    for (const ScoredCandidate& candidate : decision.candidates) {
+      const ScoreDetails details = candidate.details();
+      scores.candidates.push_back({candidate.path, total_score(details), details});
+    }
+    in_.reporter.folder_scored(scores);
+  }
+
+  // An executable that could not even be opened (an updater holds it while
+  // it replaces it) may be the folder's program: its shortcut stays.
+  void remember_unreadable_candidates(const RecognitionDecision& decision) {
+    for (const ScoredCandidate& candidate : decision.candidates) {
+      const auto& error = in_.records.of(candidate.path).headers().open_error;
+      if (error) sink_.unsettled(candidate.path, path_text(candidate.path) + ": " + *error);
+    }
+  }
+
+  // --- Executables ---
+
+  void act_on(const ExecutableVerdict& executable) {
+    if (!executable.passed_over) {
+      sink_.act_on_program(executable.path, executable.origin, executable.hints);
+      return;
+    }
+    const MessageKey key = passed_over_key(*executable.passed_over);
+    switch (*executable.passed_over) {
+      case PassedOver::DeviceName:
+        // Windows would open the device for its path, which can block for
+        // ever, and could not start it either.
+        tell(Level::Warning, key, {{"path", path_text(executable.path)}});
+        return;
+      case PassedOver::Twin:
+        if (in_.debug) {
+          say(Level::Debug, key, {{"path", path_text(executable.path)}, {"twin", path_text(*executable.twin)}});
+        }
+        return;
+      case PassedOver::Ignored:
+      case PassedOver::Installer:
+      case PassedOver::Uninstaller:
+      case PassedOver::Updater:
+        debug(key, executable.path);
+        return;
+    }
+  }
+
+  // An entry that is not a real folder: an executable here is a program,
+  // unless the filter passes it over.
+  void met_by_walk(const DirEntry& entry) {
+    if (entry.is_symlink || lower_extension_of(entry.path) != "exe") return;
+    // In only-match mode the configuration names each program itself.
+    if (plan_.switches.only_match && plan_.config && !filter_.configured(entry.path)) return;
+    ExecutableVerdict verdict{entry.path, filter_.barred(entry.path), {}, ProgramOrigin::Walk, {}};
+    if (!verdict.passed_over) verdict.passed_over = filter_.role(entry.path);
+    if (!verdict.passed_over && !plan_.switches.only_match) {
+      if (const auto twin = loose_twin(entry.path)) {
+        verdict.passed_over = PassedOver::Twin;
+        verdict.twin = *twin;
+      }
+    }
+    act_on(verdict);
+  }
+
+  // The twin that the loose executable `executable` gives way to. The twins
+  // of a folder are told once, among the executables the walk will meet
+  // loose in it.
+  std::optional<fs::path> loose_twin(const fs::path& executable) {
+    const fs::path folder = executable.parent_path();
+    if (twins_known_.insert(PathIdentity(folder).key()).second) {
+      std::vector<fs::path> loose;
+      if (const auto listing = in_.fs.list(folder)) {
+        for (const DirEntry& entry : *listing) {
+          if (is_loose_executable(entry) && !filter_.barred(entry.path) && !handled_.covers(entry.path)) {
+            loose.push_back(entry.path);
+          }
+        }
+      }
+      const auto twins = filter_.twins(loose);
+      for (std::size_t i = 0; i < loose.size(); ++i) {
+        if (twins[i]) twin_of_.emplace(PathIdentity(loose[i]).key(), *twins[i]);
+      }
+    }
+    const auto twin = twin_of_.find(PathIdentity(executable).key());
+    if (twin == twin_of_.end()) return std::nullopt;
+    return twin->second;
+  }
+
+  const ScanInputs& in_;
+  const RunPlan& plan_;
+  ScanSink& sink_;
+  fs::path target_;
+  IgnoreList ignore_;
+  IgnoreList config_file_;
+  ExecutableFilter filter_;
+  FolderFacts folders_;
+  FolderContext context_;
+  HandledDirectories handled_;
+  // The folders whose loose executables' twins are known, and each
+  // executable that gives way to a twin, with that twin; by path identity.
+  std::unordered_set<std::u16string> twins_known_;
+  std::unordered_map<std::u16string, fs::path> twin_of_;
+};
+
+}  // namespace
+
+void scan_tree(const ScanInputs& inputs, ScanSink& sink) { TreeScan(inputs, sink).run(); }
+
+}  // namespace pinwright

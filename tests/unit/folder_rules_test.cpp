@@ -1,0 +1,166 @@
+// Whole trees held in memory, scanned as a run scans them: for each folder
+// the rule that decided, the kind it gave, and the programs acted on. The
+// rules' precedence is the table's order, and these trees pin it down.
+#include "discovery/folder_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "discovery/scan_tree.h"
+#include "executable/memory_file_system.h"
+#include "executable/pe_image.h"
+
+namespace pinwright {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t kAmd64 = 9;  // PROCESSOR_ARCHITECTURE_AMD64
+const fs::path kTree = "/Green";
+
+// A GUI program with an icon, built for the processor its folder is named
+// for (x64 unless it lies in an x86 folder).
+ExecutableFacts program_facts_for(const fs::path& path) {
+  ExecutableFacts facts;
+  facts.gui = true;
+  facts.icon_count = 1;
+  facts.machine = path.parent_path().filename() == "x86" ? kMachineX86 : kMachineX64;
+  facts.file_description = path.stem().string();
+  return facts;
+}
+
+constexpr std::string_view kAppInfo =
+    "[Format]\nType=PortableApps.comFormat\n[Details]\nName=Foo Portable\n[Control]\nStart=FooPortable.exe\n";
+
+// Makes the files of `files`, relative to the tree: executables with the
+// facts of a program, appinfo.ini with a description of FooPortable.exe,
+// and the others small files; a name ending in "/" is an empty folder.
+void make_tree(InMemoryFileSystem& disk, const std::vector<std::string_view>& files) {
+  disk.add_folder(kTree);
+  for (const std::string_view file : files) {
+    const fs::path path = kTree / fs::path(std::string(file));
+    if (file.ends_with('/')) {
+      disk.add_folder(path);
+    } else if (path.extension() == ".exe") {
+      disk.add_file(path, 1024 * 1024, program_facts_for(path));
+    } else if (path.filename() == "appinfo.ini") {
+      disk.add_text_file(path, std::string(kAppInfo));
+    } else {
+      disk.add_file(path, 10);
+    }
+  }
+}
+
+class SilentReporter final : public Reporter {
+ public:
+  void message(Level, MessageKey, const std::vector<MessageArg>&) override {}
+  void listed_program(std::string_view) override {}
+  void file_manager_hint() override {}
+  void run_failed(std::string_view) override {}
+};
+
+// Writes what the scan decided and did, a line each: "Folder: rule kind"
+// for a verdict, "+ program" for a program acted on.
+class RecordingSink final : public ScanSink {
+ public:
+  std::vector<std::string> lines;
+
+  void decided(const FolderVerdict& verdict) override {
+    lines.push_back(relative(verdict.folder) + ": " + std::string(verdict.rule) + " " +
+                    std::string(folder_kind_name(verdict.kind)));
+  }
+  void run_install_scripts(const fs::path&) override {}
+  void act_on_program(const fs::path& executable, ProgramOrigin, const ShortcutHints&) override {
+    lines.push_back("+ " + relative(executable));
+  }
+  void unsettled(const fs::path&, std::string) override {}
+
+ private:
+  static std::string relative(const fs::path& path) { return path.lexically_relative(kTree).generic_string(); }
+};
+
+std::vector<std::string> scan_lines(const std::vector<std::string_view>& files) {
+  InMemoryFileSystem disk;
+  make_tree(disk, files);
+  ExecutableRecords records(disk);
+  RunPlan plan;
+  plan.tree = kTree.string();
+  plan.switches.list = true;
+  plan.walk_lines = false;
+  plan.score_threshold = 119;
+  plan.processor_architecture = kAmd64;
+  SilentReporter reporter;
+  RecordingSink sink;
+  scan_tree({disk, records, plan, reporter, false}, sink);
+  return sink.lines;
+}
+
+struct TreeCase {
+  std::string_view name;
+  std::vector<std::string_view> files;
+  std::vector<std::string> expected;
+};
+
+TEST(FolderRules, WholeTrees) {
+  const std::vector<TreeCase> cases = {
+      {"a green folder, its main program chosen",
+       {"Editor/editor.exe", "Editor/core.dll", "Editor/tools/helper.exe"},
+       {".: category category", "Editor: green green", "+ Editor/editor.exe"}},
+      {"a folder of loose executables, each a program",
+       {"Tools/a-tool.exe", "Tools/b-tool.exe", "Tools/b-tool.ico"},
+       {".: category category", "Tools: single_file single_file", "+ Tools/a-tool.exe", "+ Tools/b-tool.exe"}},
+      {"nested categories above a program folder",
+       {"Office/Viewer/viewer.exe", "Office/Viewer/viewer.ini"},
+       {".: category category", "Office: category category", "Office/Viewer: green green",
+        "+ Office/Viewer/viewer.exe"}},
+      {"builds for two processors: the native one, as the program of the folder above",
+       {"App/x86/app.exe", "App/x64/app.exe", "App/x64/app.dll", "App/x86/app.dll"},
+       {".: category category", "App: arch_folders green", "+ App/x64/app.exe"}},
+      {"builds of loose executables for two processors",
+       {"Kit/x86/kit.exe", "Kit/x64/kit.exe"},
+       {".: category category", "Kit: arch_folders green", "+ Kit/x64/kit.exe"}},
+      {"an updater's layout inside a category: the newest version's program",
+       {"Chat/Update.exe", "Chat/app-1.0.0/chat.exe", "Chat/app-1.2.0/chat.exe", "Chat/app-1.2.0/chat.dll"},
+       {".: category category", "Chat: updater_layout green", "+ Chat/app-1.2.0/chat.exe"}},
+      {"an updater's stub at the top is the program",
+       {"Chat/Update.exe", "Chat/chat.exe", "Chat/app-1.2.0/chat.exe"},
+       {".: category category", "Chat: updater_layout green", "+ Chat/chat.exe"}},
+      {"a PortableApps.com folder inside architecture folders wins over them",
+       {"Foo/FooPortable.exe", "Foo/App/AppInfo/appinfo.ini", "Foo/App/x86/foo.exe", "Foo/App/x64/foo.exe"},
+       {".: category category", "Foo: portable_apps portable_apps", "+ Foo/FooPortable.exe"}},
+      {"a PortableApps.com folder that names a missing launcher is classified as any other",
+       {"Bar/App/AppInfo/appinfo.ini", "Bar/bar.exe", "Bar/bar.ini"},
+       {".: category category", "Bar: green green", "+ Bar/bar.exe"}},
+      {"a hybrid beside a category: its sub-folders are classified in turn",
+       {"Mixed/launcher.exe", "Mixed/Viewer/viewer.exe", "Mixed/Viewer/viewer.ini", "Games/Chess/chess.exe",
+        "Games/Chess/chess.dat"},
+       {".: category category", "Mixed: hybrid hybrid", "+ Mixed/launcher.exe", "Mixed/Viewer: green green",
+        "+ Mixed/Viewer/viewer.exe", "Games: category category", "Games/Chess: green green",
+        "+ Games/Chess/chess.exe"}},
+      {"a program named like its folder beside program folders is that folder's own",
+       {"Suite/suite.exe", "Suite/Plugins/plugin.exe", "Suite/Plugins/plugin.dll"},
+       {".: category category", "Suite: own_program green", "+ Suite/suite.exe"}},
+      {"a folder no rule describes is searched all the same, but groups nothing",
+       {"Odd/odd.exe", "Odd/notes.docx"},
+       {".: other green", "+ Odd/odd.exe"}},
+  };
+  for (const TreeCase& c : cases) EXPECT_EQ(scan_lines(c.files), c.expected) << c.name;
+}
+
+TEST(FolderRules, AProgramFolderIsWhatTheFirstRuleOnItsOwnContentsSays) {
+  InMemoryFileSystem disk;
+  make_tree(disk, {"Green/green.exe", "Green/green.ini", "Loose/loose.exe", "Odd/odd.exe", "Odd/notes.docx",
+                   "Chat/Update.exe", "Chat/app-1.0/chat.exe", "Foo/FooPortable.exe", "Foo/App/AppInfo/appinfo.ini",
+                   "Empty/"});
+  FolderFacts folders(disk);
+  for (const auto* folder : {"Green", "Loose", "Chat", "Foo"}) {
+    EXPECT_TRUE(folders.is_program_folder(kTree / folder)) << folder;
+  }
+  for (const auto* folder : {"Odd", "Empty"}) EXPECT_FALSE(folders.is_program_folder(kTree / folder)) << folder;
+}
+
+}  // namespace
+}  // namespace pinwright
