@@ -109,6 +109,7 @@ std::optional<FolderVerdict> other(FolderContext& context, const fs::path& folde
 constexpr std::array kRules = {
     FolderRule{"portable_apps", true, &holds_portable_apps, &portable_apps_verdict},
     FolderRule{"arch_folders", true, nullptr, &arch_folders_verdict},
+    FolderRule{"updater_layout", true, &holds_updater_layout, &updater_layout_verdict},
     FolderRule{"category", false, nullptr, &category},
     FolderRule{"single_file", true, &holds_single_file, &single_file},
     FolderRule{"own_program", true, nullptr, &own_program},
@@ -124,7 +125,6 @@ std::span<const FolderRule> folder_rules() { return kRules; }
 namespace {
 
 FolderVerdict first_answer(FolderContext& context, const fs::path& folder) {
-  if (auto verdict = updater_layout_verdict(context, folder)) return *std::move(verdict);
   for (const FolderRule& rule : kRules) {
     if (auto verdict = rule.decide(context, folder)) return *std::move(verdict);
   }
@@ -142,7 +142,6 @@ FolderVerdict classify_folder(FolderContext& context, const fs::path& folder) {
 }
 
 bool is_program_folder_by_rules(FolderFacts& folders, const fs::path& folder) {
-  if (folders.is_updater_layout(folder)) return true;
   for (const FolderRule& rule : kRules) {
     if (rule.holds != nullptr && rule.holds(folders, folder)) return rule.makes_program_folder;
   }

@@ -115,6 +115,8 @@ std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& fo
   return layout;
 }
 
+bool holds_updater_layout(FolderFacts& folders, const fs::path& folder) { return folders.is_updater_layout(folder); }
+
 std::optional<FolderVerdict> updater_layout_verdict(FolderContext& context, const fs::path& folder) {
   if (!context.folders.has_executable(folder)) return std::nullopt;
   const auto layout = find_updater_layout(context.fs, context.folders, folder);

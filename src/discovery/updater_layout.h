@@ -48,6 +48,7 @@ std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& fo
 // older versions are passed over.
 struct FolderContext;
 struct FolderVerdict;
+bool holds_updater_layout(FolderFacts& folders, const std::filesystem::path& folder);
 std::optional<FolderVerdict> updater_layout_verdict(FolderContext& context, const std::filesystem::path& folder);
 
 }  // namespace pinwright
