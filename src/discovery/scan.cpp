@@ -2,8 +2,8 @@
 
 #include "discovery/program_action.h"
 #include "discovery/scan_tree.h"
+#include "executable/cached_listings.h"
 #include "executable/executable_record.h"
-#include "platform/directory_walk.h"
 #include "report/reporter.h"
 
 namespace pinwright {
@@ -11,12 +11,12 @@ namespace pinwright {
 RunFailures scan(FileSystem& fs, const RunPlan& plan) {
   // The walk, the folder tests and scoring look at the same folders again
   // and again; each is read from the disk once while it is recent.
-  ListingCache listings;  // in force on this thread while it lives
+  CachedListings disk(fs);
   // Scoring, the shortcut names and the reporters read each executable's
   // facts from one record.
-  ExecutableRecords records(fs);
-  ProgramSink sink(fs, records, plan);
-  scan_tree({fs, records, plan, reporter(), debug_enabled()}, sink);
+  ExecutableRecords records(disk);
+  ProgramSink sink(disk, records, plan);
+  scan_tree({disk, records, plan, reporter(), debug_enabled()}, sink);
   return sink.finish();
 }
 

@@ -16,16 +16,12 @@ namespace fs = std::filesystem;
 }  // namespace
 
 RunFailures remove_run(const RunPlan& plan) {
-  const std::optional<ConfigInfo>& config = plan.config;
-  // The folders the shortcuts were written into: the shortcut folder, the
-  // template's destination and the entries' own.
+  // The folders the run's shortcuts go to; and with a shortcut folder, the
+  // template's destination too, where a run without one wrote them.
   std::vector<fs::path> folders;
-  if (plan.shortcut_folder) folders.push_back(to_path(*plan.shortcut_folder));
-  if (config && config->template_.dest) folders.push_back(to_path(*config->template_.dest));
-  if (config) {
-    for (const Lnk& entry : config->shortcut) {
-      if (entry.dest) folders.push_back(to_path(*entry.dest));
-    }
+  for (const std::string& folder : plan.shortcut_folders) folders.push_back(to_path(folder));
+  if (plan.shortcut_folder && plan.config && plan.config->template_.dest) {
+    folders.insert(folders.begin() + 1, to_path(*plan.config->template_.dest));
   }
 
   // With a tree, the shortcuts of that tree; else those of the file alone.

@@ -8,18 +8,6 @@
 
 namespace pinwright {
 
-namespace {
-thread_local ListingCache* g_listing_cache = nullptr;
-}  // namespace
-
-ListingCache::ListingCache(std::size_t entry_budget) : entry_budget_(entry_budget), previous_(g_listing_cache) {
-  g_listing_cache = this;
-}
-
-ListingCache::~ListingCache() { g_listing_cache = previous_; }
-
-ListingCache* ListingCache::current() { return g_listing_cache; }
-
 const std::vector<DirEntry>* ListingCache::find(const std::filesystem::path& folder) {
   const auto found = index_.find(folder.native());
   if (found == index_.end()) return nullptr;

@@ -40,33 +40,27 @@ std::filesystem::path final_name(const std::filesystem::path& path);
 std::optional<std::string> lower_extension_of(const std::filesystem::path& path);
 
 // The entries of `folder` in the file system's order, without "." and "..".
-// While a ListingCache is alive, a folder listed recently is not read again.
 Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder);
 
 // How many folder listings the process has read from the disk, for tests
 // and measurements of the cache below.
 std::size_t folder_listings_read();
 
-// Keeps the most recent folder listings of one thread, so that the steps of
-// one scan that look at the same folders (the walk, the folder tests,
-// scoring, the root climb) read each from the disk once. Holds listings of
-// at most `entry_budget` entries in all, so memory stays flat however large
-// the tree, while a deep chain of small folders still fits. Caches nest:
-// the innermost one is used. A folder that changes while it is cached is
-// seen as it was when first listed.
+// Keeps the most recent folder listings, so that the steps of one scan
+// that look at the same folders (the walk, the folder tests, scoring, the
+// root climb) read each from the disk once. Holds listings of at most
+// `entry_budget` entries in all, so memory stays flat however large the
+// tree, while a deep chain of small folders still fits. A folder that
+// changes while it is cached is seen as it was when first listed.
 class ListingCache {
  public:
-  explicit ListingCache(std::size_t entry_budget = 16384);
-  ~ListingCache();
+  explicit ListingCache(std::size_t entry_budget = 16384) : entry_budget_(entry_budget) {}
   ListingCache(const ListingCache&) = delete;
   ListingCache& operator=(const ListingCache&) = delete;
 
   // The cached listing of `folder`, or nullptr.
   const std::vector<DirEntry>* find(const std::filesystem::path& folder);
   void insert(const std::filesystem::path& folder, const std::vector<DirEntry>& listing);
-
-  // The cache in force on this thread, or nullptr.
-  static ListingCache* current();
 
  private:
   struct Slot {
@@ -77,7 +71,6 @@ class ListingCache {
   std::size_t entries_ = 0;
   std::list<Slot> recent_;  // most recently used first
   std::unordered_map<std::filesystem::path::string_type, std::list<Slot>::iterator> index_;
-  ListingCache* previous_;
 };
 
 // What `path` is once links are followed: a folder, a file, or nothing when

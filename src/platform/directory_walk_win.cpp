@@ -65,14 +65,7 @@ Result<std::vector<DirEntry>> read_directory(const std::filesystem::path& folder
 
 std::size_t folder_listings_read() { return g_listings_read; }
 
-Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder) {
-  ListingCache* cache = ListingCache::current();
-  if (cache == nullptr) return read_directory(folder);
-  if (const auto* cached = cache->find(folder)) return *cached;
-  auto listing = read_directory(folder);
-  if (listing) cache->insert(folder, *listing);
-  return listing;
-}
+Result<std::vector<DirEntry>> list_directory(const std::filesystem::path& folder) { return read_directory(folder); }
 
 FollowedKind followed_kind(const std::filesystem::path& path) {
   const UniqueHandle handle = open_for_metadata(path);
