@@ -44,7 +44,9 @@ struct PlanNotes {
   std::vector<std::string> users;  // as the ledger names them
 };
 
-// One shortcut decided in full.
+// One shortcut decided in full. It is carried out with the book it was
+// planned with, and before that book plans another: `ledger` is the
+// book's, and what the plan found is true of the disk as it was then.
 struct ShortcutPlan {
   PlanNotes notes;
   Destination destination;
