@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/directory_walk.h"
-#include "report/reporter.h"
+#include "report/notices.h"
 #include "shortcut/inside_folder.h"
 #include "shortcut/ledger_file.h"
 #include "shortcut/own_file.h"
@@ -55,16 +55,16 @@ std::optional<FileIdentity> leftover_at(const fs::path& path, bool folder) {
 // journal's `records` prove that run made it and it lies inside `root` on
 // the disk. Anything else there is left alone, with a Debug line.
 void remove_leftover(const fs::path& root, const std::vector<JournalRecord>& records, const std::string& relative,
-                     bool folder) {
+                     bool folder, Notices& said) {
   const fs::path path = root / to_path(relative);
   const std::optional<FileIdentity> now = leftover_at(path, folder);
   if (!now) return;
   if (!journal_proves_made(records, relative, *now)) {
-    report_debug("journal.not_proven", {{"path", path_text(path)}});
+    said.add_debug("journal.not_proven", {{"path", path_text(path)}});
     return;
   }
   if (!lies_inside_on_disk(root, path)) {
-    report(Level::Warning, "shortcut.outside_folder", {{"path", path_text(path)}});
+    said.add(Level::Warning, "shortcut.outside_folder", {{"path", path_text(path)}});
     return;
   }
   if (folder) {
@@ -77,7 +77,7 @@ void remove_leftover(const fs::path& root, const std::vector<JournalRecord>& rec
 
 }  // namespace
 
-bool absorb_journal(const fs::path& folder, const std::vector<JournalRecord>& records, Ledger& ledger) {
+bool absorb_journal(const fs::path& folder, const std::vector<JournalRecord>& records, Ledger& ledger, Notices& said) {
   bool changed = false;
   // What the killed run may have left, each path once: the temporary files,
   // and the folders made for shortcuts that are not listed.
@@ -109,10 +109,10 @@ bool absorb_journal(const fs::path& folder, const std::vector<JournalRecord>& re
   // Files first, then the folders, each after the folders inside it (a
   // folder's path sorts before those of the folders inside it).
   for (const auto& [relative, is_folder] : leftovers) {
-    if (!is_folder) remove_leftover(folder, records, relative, false);
+    if (!is_folder) remove_leftover(folder, records, relative, false, said);
   }
   for (auto leftover = leftovers.rbegin(); leftover != leftovers.rend(); ++leftover) {
-    if (leftover->second) remove_leftover(folder, records, leftover->first, true);
+    if (leftover->second) remove_leftover(folder, records, leftover->first, true, said);
   }
   return changed;
 }

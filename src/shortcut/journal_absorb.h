@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "report/notices.h"
 #include "shortcut/journal.h"
 #include "shortcut/ledger.h"
 
@@ -17,7 +18,10 @@ namespace pinwright {
 // journal recorded making it and it is still what was made (see
 // `journal_proves_made`): anything else is left alone, with a Debug line.
 // Nothing is deleted that does not lie inside `folder` on the disk
-// (inside_folder.h). True when the ledger changed.
-bool absorb_journal(const std::filesystem::path& folder, const std::vector<JournalRecord>& records, Ledger& ledger);
+// (inside_folder.h), with a Warning. Those lines go into `said`, for the
+// caller to say where they belong among its own. True when the ledger
+// changed.
+bool absorb_journal(const std::filesystem::path& folder, const std::vector<JournalRecord>& records, Ledger& ledger,
+                    Notices& said);
 
 }  // namespace pinwright

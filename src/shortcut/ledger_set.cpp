@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "report/missing_rights.h"
+#include "report/notices.h"
 #include "report/reporter.h"
 #include "shortcut/journal_absorb.h"
 #include "shortcut/own_file.h"
@@ -15,8 +16,8 @@ namespace pinwright {
 namespace {
 
 // One of the tool's own names in `folder` holds what is not the tool's.
-void report_in_the_way(const std::filesystem::path& folder, const Error& error) {
-  report(Level::Warning, "ledger.not_own_file", {{"error", error.message}, {"folder", path_text(folder)}});
+void report_in_the_way(const std::filesystem::path& folder, const Error& error, Notices& said) {
+  said.add(Level::Warning, "ledger.not_own_file", {{"error", error.message}, {"folder", path_text(folder)}});
 }
 
 enum class LeftJournal {
@@ -31,27 +32,28 @@ enum class LeftJournal {
 // made by this tool. A journal that cannot be read is set aside, never
 // appended to or removed unread; one that cannot even be set aside stays,
 // and the folder then keeps no journal this run.
-LeftJournal absorb_left_journal(const std::filesystem::path& folder, Ledger& ledger) {
+LeftJournal absorb_left_journal(const std::filesystem::path& folder, Ledger& ledger, Notices& said) {
   if (auto removed = remove_own_file(folder / to_path(kLedgerTemporaryFileName));
       !removed && removed.error().in_the_way) {
-    report_in_the_way(folder, removed.error().error);
+    report_in_the_way(folder, removed.error().error, said);
     return LeftJournal::InTheWay;
   }
   const Result<std::optional<std::string>, OwnFileError> text = read_journal(folder);
   if (!text) {
     if (text.error().in_the_way) {
-      report_in_the_way(folder, text.error().error);
+      report_in_the_way(folder, text.error().error, said);
       return LeftJournal::InTheWay;
     }
     const Result<std::filesystem::path, OwnFileError> aside = set_aside_journal(folder);
-    report(Level::Warning, "journal.unreadable",
-           {{"path", path_text(folder / to_path(kJournalFileName))},
-            {"error", text.error().error.message},
-            {"kept", aside ? path_text(*aside) : aside.error().error.message}});
+    said.add(Level::Warning, "journal.unreadable",
+             {{"path", path_text(folder / to_path(kJournalFileName))},
+              {"error", text.error().error.message},
+              {"kept", aside ? path_text(*aside) : aside.error().error.message}});
     return aside ? LeftJournal::None : LeftJournal::InTheWay;
   }
   if (!*text) return LeftJournal::None;
-  if (absorb_journal(folder, parse_journal(**text), ledger) && !write_ledger(folder, ledger)) return LeftJournal::Kept;
+  if (absorb_journal(folder, parse_journal(**text), ledger, said) && !write_ledger(folder, ledger))
+    return LeftJournal::Kept;
   (void)remove_journal(folder);
   return LeftJournal::None;
 }
@@ -81,6 +83,13 @@ LedgerSet& LedgerSet::operator=(LedgerSet&& other) noexcept {
 LedgerSet::~LedgerSet() { (void)commit(); }
 
 Result<Ledger*> LedgerSet::ledger_of(const std::filesystem::path& folder) {
+  Notices said;
+  Result<Ledger*> ledger = ledger_of(folder, said);
+  said.say();
+  return ledger;
+}
+
+Result<Ledger*> LedgerSet::ledger_of(const std::filesystem::path& folder, Notices& said) {
   const std::u16string key = PathIdentity(folder).key();
   if (const auto known = folders_.find(key); known != folders_.end()) return &known->second.ledger;
   // One wait for a folder in a run: the shortcuts after the first that
@@ -98,7 +107,7 @@ Result<Ledger*> LedgerSet::ledger_of(const std::filesystem::path& folder) {
   }
   Result<std::optional<Ledger>, OwnFileError> read = read_ledger(folder);
   if (!read && read.error().in_the_way) {
-    report_in_the_way(folder, read.error().error);
+    report_in_the_way(folder, read.error().error, said);
     entry.unrecorded = true;
   } else if (!read) {
     // Nothing is taken over or deleted on the word of a ledger that cannot
@@ -108,15 +117,15 @@ Result<Ledger*> LedgerSet::ledger_of(const std::filesystem::path& folder) {
       const Result<std::filesystem::path> aside = set_aside_ledger(folder);
       kept = aside ? path_text(*aside) : aside.error().message;
     }
-    report(Level::Warning, "ledger.unreadable",
-           {{"path", path_text(folder / to_path(kLedgerFileName))},
-            {"error", read.error().error.message},
-            {"kept", kept}});
+    said.add(Level::Warning, "ledger.unreadable",
+             {{"path", path_text(folder / to_path(kLedgerFileName))},
+              {"error", read.error().error.message},
+              {"kept", kept}});
   } else if (*read) {
     entry.ledger = std::move(**read);
   }
   if (!dry_run_ && !entry.unrecorded) {
-    switch (absorb_left_journal(folder, entry.ledger)) {
+    switch (absorb_left_journal(folder, entry.ledger, said)) {
       case LeftJournal::None:
         break;
       case LeftJournal::Kept:

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/notices.h"
 #include "shortcut/journal.h"
 #include "shortcut/journal_file.h"
 #include "shortcut/ledger.h"
@@ -57,6 +58,11 @@ class LedgerSet {
   // That failure is the answer for the folder for the rest of the run,
   // given at once, without waiting again.
   Result<Ledger*> ledger_of(const std::filesystem::path& folder);
+  // The same, but the Warnings and Debug lines of taking the ledger go into
+  // `said` instead, for a caller that decides before it says anything.
+  // Taking a ledger still absorbs a killed run's journal at once: the
+  // folder is not known as it is until that is done.
+  Result<Ledger*> ledger_of(const std::filesystem::path& folder, Notices& said);
 
   // Records that the run settled on `entry` in the ledger of `folder`.
   void settled(const std::filesystem::path& folder, LedgerEntry entry);

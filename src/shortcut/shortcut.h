@@ -55,11 +55,12 @@ struct ShortcutRequest {
   ShortcutHints hints;                   // what the program says of itself
 };
 
-// Decides destination, name, icon and the other fields of the shortcut for
-// `request.executable`, numbers the name when another program's shortcut
-// has it, and writes it. Reports its own warnings (missing file, no
-// destination, invalid name, icon not found, why it could not be written);
-// the caller reports success or failure.
+// Plans the shortcut for `request.executable` (shortcut_plan.h): its
+// destination, name, icon and other fields, numbering the name when another
+// program's shortcut has it; then makes it as planned. Reports its own
+// warnings (missing file, no destination, invalid name, icon not found, why
+// it could not be written), in the order planning and making met them; the
+// caller reports success or failure.
 // `book` remembers for the run which shortcut files were read and written.
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book);
 
