@@ -1,5 +1,6 @@
 #include "discovery/arch_folders.h"
 
+#include "discovery/executable_filter.h"
 #include "discovery/folder_rules.h"
 #include "discovery/twin_builds.h"
 #include "platform/directory_walk.h"
@@ -17,7 +18,7 @@ std::optional<std::uint16_t> builds_machine(FileSystem& fs, ExecutableRecords& r
   const auto listing = fs.list(folder);
   if (!listing) return std::nullopt;
   for (const DirEntry& entry : *listing) {
-    if (lower_extension_of(entry.path) != "exe" || fs.kind_of(entry) != FollowedKind::File) continue;
+    if (!is_executable(fs, entry)) continue;
     if (const auto machine = records.of(entry.path).headers().machine) return machine;
   }
   return std::nullopt;

@@ -327,7 +327,7 @@ class TreeScan {
   // An entry that is not a real folder: an executable here is a program,
   // unless the filter passes it over.
   void met_by_walk(const DirEntry& entry) {
-    if (entry.is_symlink || lower_extension_of(entry.path) != "exe") return;
+    if (!is_loose_executable(entry)) return;
     // In only-match mode the configuration names each program itself.
     if (plan_.switches.only_match && plan_.config && !filter_.configured(entry.path)) return;
     ExecutableVerdict verdict{entry.path, filter_.barred(entry.path), {}, ProgramOrigin::Walk, {}};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "discovery/executable_filter.h"
 #include "discovery/folder_rules.h"
 #include "platform/directory_walk.h"
 #include "utils/path_text.h"
@@ -14,10 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kVersionFolderPrefix = "app-";
-
-bool is_executable_file(FileSystem& fs, const DirEntry& entry) {
-  return lower_extension_of(entry.path) == "exe" && fs.kind_of(entry) == FollowedKind::File;
-}
 
 std::string lower_name(const fs::path& path) { return ascii_lower(path_text(path.filename())); }
 
@@ -71,7 +68,7 @@ std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& fo
       if (auto version = name ? app_folder_version(*name) : std::nullopt) {
         versions.emplace_back(entry.path, std::move(*version));
       }
-    } else if (!entry.is_symlink && is_executable_file(fs, entry)) {
+    } else if (!entry.is_symlink && is_executable(fs, entry)) {
       if (!updater && lower_name(entry.path) == "update.exe") {
         updater = entry.path;
       } else {
@@ -96,7 +93,7 @@ std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& fo
     std::vector<std::string> newest_names;
     if (const auto inside = fs.list(layout.newest)) {
       for (const DirEntry& entry : *inside) {
-        if (is_executable_file(fs, entry)) newest_names.push_back(lower_name(entry.path));
+        if (is_executable(fs, entry)) newest_names.push_back(lower_name(entry.path));
       }
     }
     const auto named_like_program =
