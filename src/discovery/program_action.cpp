@@ -111,7 +111,8 @@ ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, st
                          .create_dir = plan_->switches.create_dir,
                          .dry_run = plan_->switches.dry_run,
                          .source = tree_source(target_, executable),
-                         .hints = hints};
+                         .hints = hints,
+                         .records = records_};
 }
 
 void ProgramSink::act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,

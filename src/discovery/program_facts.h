@@ -17,8 +17,7 @@ ProgramFacts program_facts(const std::filesystem::path& path, const ExecutableFa
 // The same for the executable at `path`, read into its record.
 ProgramFacts read_program_facts(const std::filesystem::path& path, ExecutableRecord& record);
 
-// The same from the run's record of it when the run keeps records, else
-// read from the disk.
+// The same read from the disk, for a run that keeps no records.
 ProgramFacts read_program_facts(const std::filesystem::path& path);
 
 }  // namespace pinwright

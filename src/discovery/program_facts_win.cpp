@@ -5,7 +5,6 @@
 namespace pinwright {
 
 ProgramFacts read_program_facts(const std::filesystem::path& path) {
-  if (ExecutableRecords* records = ExecutableRecords::current()) return read_program_facts(path, records->of(path));
   ExecutableRecord record(path, windows_file_system());
   return read_program_facts(path, record);
 }

@@ -5,10 +5,6 @@
 
 namespace pinwright {
 
-namespace {
-thread_local ExecutableRecords* g_records = nullptr;
-}  // namespace
-
 ExecutableRecord::ExecutableRecord(std::filesystem::path path, FileSystem& fs) : path_(std::move(path)), fs_(&fs) {
   if constexpr (path_text_detail::kUtf16Paths) {
     facts_.path = std::u16string(path_text_detail::utf16_of(path_.native()));
@@ -44,12 +40,6 @@ const ExecutableFacts& ExecutableRecord::metadata() {
 void ExecutableRecord::know_size(std::uint64_t size) {
   if (!facts_.size) facts_.size = size;
 }
-
-ExecutableRecords::ExecutableRecords(FileSystem& fs) : fs_(&fs), previous_(g_records) { g_records = this; }
-
-ExecutableRecords::~ExecutableRecords() { g_records = previous_; }
-
-ExecutableRecords* ExecutableRecords::current() { return g_records; }
 
 ExecutableRecord& ExecutableRecords::of(const std::filesystem::path& path) {
   auto& record = records_[path.native()];

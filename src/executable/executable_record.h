@@ -43,26 +43,21 @@ class ExecutableRecord {
   bool metadata_read_ = false;
 };
 
-// The records of one run, keyed by the path exactly as given. While one is
-// alive, it is in force on its thread: whoever reads an executable's facts
-// (scoring, the template variables, the reporters) reads its record.
+// The records of one run, keyed by the path exactly as given: whoever reads
+// an executable's facts in the run (scoring, the template variables, the
+// reporters) is handed the records and reads its record there.
 class ExecutableRecords {
  public:
-  explicit ExecutableRecords(FileSystem& fs);
-  ~ExecutableRecords();
+  explicit ExecutableRecords(FileSystem& fs) : fs_(&fs) {}
   ExecutableRecords(const ExecutableRecords&) = delete;
   ExecutableRecords& operator=(const ExecutableRecords&) = delete;
 
   // The record of `path`, made on first use.
   ExecutableRecord& of(const std::filesystem::path& path);
 
-  // The records in force on this thread, or nullptr.
-  static ExecutableRecords* current();
-
  private:
   FileSystem* fs_;
   std::unordered_map<std::filesystem::path::string_type, std::unique_ptr<ExecutableRecord>> records_;
-  ExecutableRecords* previous_;
 };
 
 }  // namespace pinwright

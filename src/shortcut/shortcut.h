@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "executable/executable_record.h"
 #include "shortcut/ledger.h"
 #include "shortcut/shortcut_book.h"
 #include "utils/result.h"
@@ -53,6 +54,9 @@ struct ShortcutRequest {
   bool dry_run = false;                  // decide everything, write nothing
   std::optional<ShortcutSource> source;  // where it comes from, for the ledger
   ShortcutHints hints;                   // what the program says of itself
+  // What the run has read of each executable, when it keeps records: the
+  // name templates read the program's facts there.
+  ExecutableRecords* records = nullptr;
 };
 
 // Plans the shortcut for `request.executable` (shortcut_plan.h): its

@@ -148,7 +148,7 @@ Result<std::optional<ShortcutIcon>> shortcut_icon(const ShortcutRequest& request
     if (auto icon = configured_icon(*request.entry->icon, program, said)) return icon;
   }
   if (request.settings.icon) {
-    auto rendered = render_template(request.executable, *request.settings.icon);
+    auto rendered = render_template(request.executable, *request.settings.icon, request.records);
     if (!rendered) return template_failure(said, rendered.error(), request.executable);
     if (file_exists(*rendered)) return std::optional<ShortcutIcon>(ShortcutIcon{*rendered, 0});
     said.add(Level::Warning, "file.icon_not_found", {{"path", *rendered}});
@@ -169,7 +169,7 @@ Result<void> fill_remaining_fields(const ShortcutRequest& request, ShortcutSpec&
   if (entry && entry->comment) {
     spec.description = entry->comment;
   } else if (request.settings.comment) {
-    auto rendered = render_template(request.executable, *request.settings.comment);
+    auto rendered = render_template(request.executable, *request.settings.comment, request.records);
     if (!rendered) return template_failure(said, rendered.error(), request.executable);
     spec.description = std::move(*rendered);
   }
@@ -319,7 +319,7 @@ Result<std::string> plan_name(const ShortcutRequest& request, Notices& said) {
   } else if (request.hints.name && request.hints.preferred) {
     name = *request.hints.name;
   } else {
-    auto rendered = render_template(request.executable, request.settings.name);
+    auto rendered = render_template(request.executable, request.settings.name, request.records);
     if (!rendered) return template_failure(said, rendered.error(), request.executable);
     name = std::move(*rendered);
     if (!is_valid_file_name(name) && request.hints.name) name = *request.hints.name;
