@@ -1294,3 +1294,26 @@ def test_names_alike_through_the_version_resource(pinwright, tree):
     scored = {c["path"]: c["points"] for c in folder["candidates"]}
     assert scored[winpath(viewer)]["name_version_match"] == 40
     assert winpath(helper) not in listed(run)
+
+
+def test_prune_sweeps_the_folder_an_entry_of_its_own_names(pinwright, tree):
+    # A configured entry's shortcut goes to the entry's own folder; once its
+    # program is gone, pruning looks there too, though the run wrote nothing
+    # there.
+    tree.exe("Green/Tool/tool.exe")
+    tree.file("Green/Tool/tool.ini")
+    tree.exe("Green/Other/other.exe")
+    tree.file("Green/Other/other.ini")
+    own = tree.folder("own")
+    config = tree.file("cfg.toml", f"[[shortcut]]\nexec = '{tree.win('Green/Tool/tool.exe')}'\ndest = '{winpath(own)}'\n")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Green"), winpath(menu), "--config", winpath(config)).returncode == 0
+    [shortcut] = own.glob("*.lnk")
+    for file in (tree.root / "Green" / "Tool").iterdir():
+        file.unlink()
+    (tree.root / "Green" / "Tool").rmdir()
+
+    run = pinwright(tree.win("Green"), winpath(menu), "--config", winpath(config), "--prune")
+    assert (run.returncode, run.stderr) == (0, "")
+    assert line("info", f"[Pruned] {winpath(shortcut)}") in run.stdout.splitlines(keepends=True)
+    assert not shortcut.exists()
