@@ -316,6 +316,18 @@ def test_ignore_entry_that_names_an_existing_path(pinwright, tree):
     assert run.stdout.splitlines() == [winpath(kept)]
 
 
+def test_an_ignored_path_is_matched_alike_wherever_the_executable_lies(pinwright, tree):
+    # The ignore list is matched one way everywhere: an entry that names an
+    # existing executable ignores that very file in a folder of loose
+    # executables, as it does in a program folder and in the walk.
+    ignored = tree.exe("green/Loose/old.exe", "console_x64.exe")
+    kept = tree.exe("green/Loose/tool.exe", "console_x64.exe")
+    config = tree.file("cfg.toml", f"ignore = ['{winpath(ignored)}']\n")
+    run = pinwright(tree.win("green"), "--list", "--config", winpath(config), "--debug")
+    assert line("debug", f"[Ignoring] {winpath(ignored)}") in lines(run.stdout)
+    assert listed(run) == [winpath(kept)]
+
+
 def test_symbolic_links_are_never_followed(pinwright, tree):
     real = tree.exe("elsewhere/Real/real.exe", "console_x64.exe")
     tree.folder("green")
