@@ -328,6 +328,20 @@ def test_an_ignored_path_is_matched_alike_wherever_the_executable_lies(pinwright
     assert listed(run) == [winpath(kept)]
 
 
+def test_the_hybrid_test_counts_by_name_wherever_the_tree_lies(pinwright, tree):
+    # What the hybrid test leaves uncounted is what the walk skips, matched
+    # by name: a tree whose path holds a system folder's name ("Recovery")
+    # is counted like any other.
+    tree.exe("Recovery Kit/Mixed/launcher.exe", "console_x64.exe")
+    tree.exe("Recovery Kit/Mixed/Viewer/viewer.exe")
+    tree.file("Recovery Kit/Mixed/Viewer/viewer.ini")
+    tree.exe("Recovery Kit/Editor/editor.exe")
+    tree.file("Recovery Kit/Editor/editor.ini")
+    run = pinwright(tree.win("Recovery Kit"), "--list", "--json")
+    kinds = {folder["path"]: folder["kind"] for folder in json_output(run)["folders"]}
+    assert kinds[tree.win("Recovery Kit/Mixed")] == "hybrid"
+
+
 def test_symbolic_links_are_never_followed(pinwright, tree):
     real = tree.exe("elsewhere/Real/real.exe", "console_x64.exe")
     tree.folder("green")
