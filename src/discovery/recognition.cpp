@@ -168,15 +168,17 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
         bounds.push_back(excluded ? ScoreBounds{std::numeric_limits<int>::min(), floor}
                                   : bounds_of(decision.candidates[i], cheap_scores[i]));
       }
-      const auto learn = [&](std::size_t i, void (*read)(ScoredCandidate&, ExecutableRecord&)) {
+      // Reads more of candidate i's evidence and gives its score, noting
+      // when the score fell below the bound it was chosen by.
+      const auto read_evidence = [&](std::size_t i, void (*read)(ScoredCandidate&, ExecutableRecord&)) {
         read(decision.candidates[i], *candidate_records[i]);
         const int score = decision.candidates[i].score();
         if (score < bounds[i].lower) surprised = true;
         return score;
       };
-      decision.chosen = choose_best(bounds, floor, [&](std::size_t i) { return learn(i, complete); });
+      decision.chosen = choose_best(bounds, floor, [&](std::size_t i) { return read_evidence(i, complete); });
       if (decision.chosen && could_be_other_than_a_program(decision.candidates[*decision.chosen])) {
-        learn(*decision.chosen, read_version);
+        read_evidence(*decision.chosen, read_version);
       }
     }
   };
