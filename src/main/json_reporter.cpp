@@ -5,7 +5,9 @@
 // what is not.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "utils/number.h"
@@ -70,8 +72,20 @@ struct JsonReporter::Document {
   Json deleted = Json::array();
   Json processes = Json::array();
   Json messages = Json::array();
+  // The programs found whose shortcut is not settled yet, by their path as
+  // the shortcut's facts name it: the entry of each in `programs`.
+  std::unordered_map<std::string, std::size_t> awaiting_shortcut;
   std::optional<std::string> error;
   std::string version;
+
+  // The entry of the program found at `program` whose shortcut is not
+  // settled yet; a program whose facts were not reported gets an entry of
+  // its own, with its path as the run named it.
+  Json& program_awaiting_shortcut(const std::string& program) {
+    if (const auto found = awaiting_shortcut.extract(program)) return programs[found.mapped()];
+    programs.push_back(Json{{"path", program}, {"facts", nullptr}, {"name", nullptr}});
+    return programs.back();
+  }
 };
 
 JsonReporter::JsonReporter(Write write, std::string_view program_version, Layout layout)
@@ -170,6 +184,7 @@ void JsonReporter::program_found(const ProgramFacts& facts) {
                         {"size", optional_value(facts.size)}};
   entry["name"] = optional_value(facts.shortcut_name);
   entry["shortcut"] = nullptr;
+  document_->awaiting_shortcut[path_text(facts.path)] = document_->programs.size();
   document_->programs.push_back(std::move(entry));
 }
 
@@ -177,14 +192,7 @@ void JsonReporter::shortcut_settled(const ShortcutFacts& facts) {
   Json shortcut{{"action", std::string(facts.action)}, {"planned", facts.planned}};
   shortcut["name"] = facts.name.empty() ? Json(nullptr) : Json(facts.name);
   shortcut["path"] = facts.path.empty() ? Json(nullptr) : Json(facts.path);
-  // A program's shortcut is settled right after it is found; one whose
-  // facts were not reported gets an entry of its own, with its path as the
-  // run named it.
-  Json& programs = document_->programs;
-  if (programs.empty() || programs.back()["path"] != facts.program || !programs.back()["shortcut"].is_null()) {
-    programs.push_back(Json{{"path", facts.program}, {"facts", nullptr}, {"name", nullptr}});
-  }
-  programs.back()["shortcut"] = std::move(shortcut);
+  document_->program_awaiting_shortcut(facts.program)["shortcut"] = std::move(shortcut);
 }
 
 void JsonReporter::shortcut_deleted(const std::filesystem::path& shortcut, bool planned) {
