@@ -133,43 +133,44 @@ void JsonReporter::score_threshold(float ratio, int threshold) {
   document_->settings["threshold"] = threshold;
 }
 
-void JsonReporter::folder_classified(const std::filesystem::path& folder, FolderKind kind) {
-  Json entry = path_object(folder);
-  entry["kind"] = folder_kind_name(kind);
-  document_->folders.push_back(std::move(entry));
-}
+namespace {
 
-void JsonReporter::folder_scored(const FolderScores& scores) {
-  // A green folder is scored right after it is classified.
-  Json& folders = document_->folders;
-  if (folders.empty() || folders.back()["path"] != path_text(scores.folder)) {
-    folder_classified(scores.folder, FolderKind::Green);
-  }
-  Json* folder = &folders.back();
-  Json candidates = Json::array();
-  for (const CandidateScore& candidate : scores.candidates) {
+Json candidates_json(const std::vector<CandidateScore>& candidates) {
+  Json list = Json::array();
+  for (const CandidateScore& candidate : candidates) {
     Json entry = path_object(candidate.path);
     entry["score"] = candidate.score;
     Json points = Json::object();
     for (const auto& [component, value] : candidate.points) points[component] = value;
     entry["points"] = std::move(points);
-    candidates.push_back(std::move(entry));
+    list.push_back(std::move(entry));
   }
-  (*folder)["threshold"] = scores.threshold;
-  (*folder)["candidates"] = std::move(candidates);
-  (*folder)["recognized"] = scores.chosen.has_value();
-  put_optional_path(*folder, "chosen",
-                    scores.chosen ? std::optional(scores.candidates[*scores.chosen].path) : std::nullopt);
-  put_optional_path(*folder, "root", scores.root);
+  return list;
 }
 
-void JsonReporter::portable_apps_layout(const PortableAppsFacts& facts) {
-  // Given right after the folder is classified, and the programs it made.
-  Json& folders = document_->folders;
-  if (folders.empty() || folders.back()["path"] != path_text(facts.folder)) return;
+void put_scores(Json& folder, const FolderScores& scores) {
+  folder["threshold"] = scores.threshold;
+  folder["candidates"] = candidates_json(scores.candidates);
+  folder["recognized"] = scores.chosen.has_value();
+  put_optional_path(folder, "chosen",
+                    scores.chosen ? std::optional(scores.candidates[*scores.chosen].path) : std::nullopt);
+  put_optional_path(folder, "root", scores.root);
+}
+
+Json portable_apps_json(const PortableAppsFacts& facts) {
   Json launchers = Json::array();
   for (const std::filesystem::path& launcher : facts.launchers) launchers.push_back(path_object(launcher));
-  folders.back()["portable_apps"] = Json{{"status", std::string(facts.status)}, {"launchers", std::move(launchers)}};
+  return Json{{"status", std::string(facts.status)}, {"launchers", std::move(launchers)}};
+}
+
+}  // namespace
+
+void JsonReporter::folder_decided(const FolderDecision& decision) {
+  Json entry = path_object(decision.folder);
+  entry["kind"] = folder_kind_name(decision.kind);
+  if (decision.scores) put_scores(entry, *decision.scores);
+  if (decision.portable_apps) entry["portable_apps"] = portable_apps_json(*decision.portable_apps);
+  document_->folders.push_back(std::move(entry));
 }
 
 void JsonReporter::program_found(const ProgramFacts& facts) {

@@ -73,7 +73,8 @@ class RecordingSink final : public ScanSink {
                     std::string(folder_kind_name(verdict.kind)));
   }
   void run_install_scripts(const fs::path&) override {}
-  void act_on_program(const fs::path& executable, ProgramOrigin, const ShortcutHints&) override {
+  void act_on_program(const fs::path& executable, ProgramOrigin, const ShortcutHints&,
+                      std::optional<std::size_t>) override {
     lines.push_back("+ " + relative(executable));
   }
   void unsettled(const fs::path&, std::string) override {}
