@@ -50,8 +50,8 @@ std::optional<LayoutExplanation> explain_ignored_layout(const PortableAppsLayout
   return std::nullopt;
 }
 
-PortableAppsFacts portable_apps_facts(const PortableAppsLayout& layout, const fs::path& folder) {
-  PortableAppsFacts facts{folder, portable_apps_status_name(layout.status), {}};
+PortableAppsFacts portable_apps_facts(const PortableAppsLayout& layout) {
+  PortableAppsFacts facts{portable_apps_status_name(layout.status), {}};
   for (const PortableLauncher& launcher : layout.launchers) facts.launchers.push_back(launcher.path);
   return facts;
 }

@@ -39,7 +39,7 @@ struct LayoutExplanation {
 std::optional<LayoutExplanation> explain_ignored_layout(const PortableAppsLayout& layout,
                                                         const std::filesystem::path& folder);
 
-// What the description of `folder` came to, for reporters of facts.
-PortableAppsFacts portable_apps_facts(const PortableAppsLayout& layout, const std::filesystem::path& folder);
+// What a folder's description `layout` came to, for reporters of facts.
+PortableAppsFacts portable_apps_facts(const PortableAppsLayout& layout);
 
 }  // namespace pinwright

@@ -116,11 +116,12 @@ ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, st
 }
 
 void ProgramSink::act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,
-                                 const ShortcutHints& hints) {
+                                 const ShortcutHints& hints, std::optional<std::size_t> folder) {
   const RunSwitches& switches = plan_->switches;
   const std::optional<Lnk> entry = find_configured_entry(executable, configured_shortcuts(*plan_));
   if (reporter().wants_facts()) {
     ProgramFacts facts = read_program_facts(executable, records_->of(executable));
+    facts.folder = folder;
     // A list run makes no shortcut; the name it would get is a fact too.
     if (switches.list) {
       const Result<std::string> name = shortcut_name(request(executable, entry, hints));

@@ -49,8 +49,8 @@ class ProgramSink final : public ScanSink {
   // With --start but no shortcut folder, only a configured entry with its
   // own destination still gets one. `hints` are what the program's own
   // description adds to its shortcut.
-  void act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,
-                      const ShortcutHints& hints) override;
+  void act_on_program(const std::filesystem::path& executable, ProgramOrigin origin, const ShortcutHints& hints,
+                      std::optional<std::size_t> folder) override;
 
   void unsettled(const std::filesystem::path& path, std::string reason) override;
 

@@ -1,5 +1,6 @@
 #include "discovery/scan_tree.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,6 +64,37 @@ MessageKey passed_over_key(PassedOver reason) {
   return "scan.ignore";
 }
 
+// The scores of `decision` as reporters of facts show them, with the
+// candidate the folder is known by.
+FolderScores scores_of(const RecognitionDecision& decision, int threshold) {
+  FolderScores scores{{}, decision.chosen, decision.chosen, 0, decision.root, threshold};
+  for (const ScoredCandidate& candidate : decision.candidates) {
+    const ScoreDetails details = candidate.details();
+    scores.candidates.push_back({candidate.path, total_score(details), details});
+  }
+  if (scores.chosen || scores.candidates.empty()) return scores;
+  const auto closest =
+      std::max_element(scores.candidates.begin(), scores.candidates.end(),
+                       [](const CandidateScore& a, const CandidateScore& b) { return a.score < b.score; });
+  scores.best = static_cast<std::size_t>(closest - scores.candidates.begin());
+  // A candidate must exceed the threshold: one point above it is enough.
+  scores.short_by = threshold + 1 - closest->score;
+  return scores;
+}
+
+// The decision numbered `number`, met in the decision `above`, as
+// reporters of facts receive it.
+FolderDecision decision_of(const FolderVerdict& verdict, std::size_t number, std::optional<std::size_t> above,
+                           int threshold) {
+  FolderDecision decision{number, above, verdict.folder, verdict.kind, verdict.rule, {}, {}, {}};
+  if (verdict.recognition) decision.scores = scores_of(*verdict.recognition, threshold);
+  if (verdict.description) decision.portable_apps = portable_apps_facts(*verdict.description);
+  for (const ExecutableVerdict& executable : verdict.executables) {
+    if (!executable.passed_over) decision.programs.push_back(executable.path);
+  }
+  return decision;
+}
+
 class TreeScan {
  public:
   TreeScan(const ScanInputs& inputs, ScanSink& sink)
@@ -92,10 +124,10 @@ class TreeScan {
         continue;
       }
       if (entry.is_real_directory()) {
-        if (!plan_.switches.only_match) decide(entry.path);
+        if (!plan_.switches.only_match) decide(entry.path, item->depth);
         continue;
       }
-      met_by_walk(entry);
+      met_by_walk(entry, item->depth);
     }
   }
 
@@ -176,31 +208,41 @@ class TreeScan {
 
   // --- Folders ---
 
-  void decide(const fs::path& folder) {
+  // The number of the decided folder that holds what the walk meets at
+  // `depth`, when it decided one; the decisions below that depth are over.
+  std::optional<std::size_t> decided_above(int depth) {
+    const auto level = static_cast<std::size_t>(std::max(depth, 0));
+    if (decided_path_.size() > level) decided_path_.resize(level);
+    if (decided_path_.empty()) return std::nullopt;
+    return decided_path_.back();
+  }
+
+  void decide(const fs::path& folder, int depth) {
+    const std::optional<std::size_t> above = decided_above(depth);
+    const std::size_t number = decisions_++;
+    decided_path_.push_back(number);
     const FolderVerdict verdict = classify_folder(context_, folder);
     // The walk's word on a category: no program's root climbs into it.
     if (verdict.kind == FolderKind::Category) folders_.mark_category(folder);
     sink_.decided(verdict);
-    const bool portable = verdict.kind == FolderKind::PortableApps;
-    if (!portable && verdict.description && in_.debug) {
-      if (const auto why = explain_ignored_layout(*verdict.description, folder)) {
-        in_.reporter.message(Level::Debug, why->key, why->args());
-      }
-    }
-    act_on(verdict);
-    if (!portable && verdict.description) report_description(verdict);
-  }
-
-  void report_description(const FolderVerdict& verdict) const {
+    explain_ignored_description(verdict);
     if (in_.reporter.wants_facts()) {
-      in_.reporter.portable_apps_layout(portable_apps_facts(*verdict.description, verdict.folder));
+      in_.reporter.folder_decided(decision_of(verdict, number, above, plan_.score_threshold));
+    }
+    act_on(verdict, number);
+  }
+
+  // The Debug line that says why a PortableApps.com description did not
+  // make the folder one of that format.
+  void explain_ignored_description(const FolderVerdict& verdict) const {
+    if (!in_.debug || !verdict.description || verdict.kind == FolderKind::PortableApps) return;
+    if (const auto why = explain_ignored_layout(*verdict.description, verdict.folder)) {
+      in_.reporter.message(Level::Debug, why->key, why->args());
     }
   }
 
-  void act_on(const FolderVerdict& verdict) {
-    in_.reporter.folder_classified(verdict.folder, verdict.kind);
+  void act_on(const FolderVerdict& verdict, std::size_t number) {
     tell(Level::Info, classified_key(verdict.kind), {{"path", path_text(verdict.folder)}});
-    if (verdict.kind == FolderKind::PortableApps) report_description(verdict);
     if (verdict.layout) report_layout(verdict);
     if (verdict.recognition) report_recognition(*verdict.recognition);
     if (!verdict.claims) return;
@@ -211,7 +253,7 @@ class TreeScan {
       return;
     }
     if (verdict.runs_install_scripts && plan_.switches.install) sink_.run_install_scripts(*verdict.claims);
-    for (const ExecutableVerdict& executable : verdict.executables) act_on(executable);
+    for (const ExecutableVerdict& executable : verdict.executables) act_on(executable, number);
   }
 
   void report_layout(const FolderVerdict& verdict) const {
@@ -256,7 +298,6 @@ class TreeScan {
           break;
       }
     }
-    if (in_.reporter.wants_facts()) report_scores(decision);
     remember_unreadable_candidates(decision);
 
     const ScoredCandidate* best = decision.best();
@@ -277,16 +318,6 @@ class TreeScan {
     }
   }
 
-  // Gives every candidate's whole score to a reporter that shows them.
-  void report_scores(const RecognitionDecision& decision) const {
-    FolderScores scores{decision.folder, {}, decision.chosen, decision.root, plan_.score_threshold};
-    for (const ScoredCandidate& candidate : decision.candidates) {
-      const ScoreDetails details = candidate.details();
-      scores.candidates.push_back({candidate.path, total_score(details), details});
-    }
-    in_.reporter.folder_scored(scores);
-  }
-
   // An executable that could not even be opened (an updater holds it while
   // it replaces it) may be the folder's program: its shortcut stays.
   void remember_unreadable_candidates(const RecognitionDecision& decision) {
@@ -298,9 +329,11 @@ class TreeScan {
 
   // --- Executables ---
 
-  void act_on(const ExecutableVerdict& executable) {
+  // Acts on `executable`, which the decision numbered `folder` chose or the
+  // walk met in it.
+  void act_on(const ExecutableVerdict& executable, std::optional<std::size_t> folder) {
     if (!executable.passed_over) {
-      sink_.act_on_program(executable.path, executable.origin, executable.hints);
+      sink_.act_on_program(executable.path, executable.origin, executable.hints, folder);
       return;
     }
     const MessageKey key = passed_over_key(*executable.passed_over);
@@ -326,7 +359,7 @@ class TreeScan {
 
   // An entry that is not a real folder: an executable here is a program,
   // unless the filter passes it over.
-  void met_by_walk(const DirEntry& entry) {
+  void met_by_walk(const DirEntry& entry, int depth) {
     if (!is_loose_executable(entry)) return;
     // In only-match mode the configuration names each program itself.
     if (plan_.switches.only_match && plan_.config && !filter_.configured(entry.path)) return;
@@ -338,7 +371,7 @@ class TreeScan {
         verdict.twin = *twin;
       }
     }
-    act_on(verdict);
+    act_on(verdict, decided_above(depth));
   }
 
   // The twin that the loose executable `executable` gives way to. The twins
@@ -379,6 +412,10 @@ class TreeScan {
   // executable that gives way to a twin, with that twin; by path identity.
   std::unordered_set<std::u16string> twins_known_;
   std::unordered_map<std::u16string, fs::path> twin_of_;
+  // The numbers of the decided folders on the walk's current path, the
+  // start folder's first: the one at index d holds what lies at depth d + 1.
+  std::vector<std::size_t> decided_path_;
+  std::size_t decisions_ = 0;
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 // that a whole tree can be scanned in memory.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "config/run_plan.h"
@@ -27,9 +29,11 @@ class ScanSink {
   // Runs the install scripts that lie in `root`.
   virtual void run_install_scripts(const std::filesystem::path& root) = 0;
   // Acts on a program the scan accepts: lists it, starts it, makes its
-  // shortcut, as the run's switches say.
-  virtual void act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,
-                              const ShortcutHints& hints) = 0;
+  // shortcut, as the run's switches say. `folder` is the number of the
+  // decision whose verdict chose it, or of the decided folder the walk met
+  // it in (FolderDecision), for the program's facts.
+  virtual void act_on_program(const std::filesystem::path& executable, ProgramOrigin origin, const ShortcutHints& hints,
+                              std::optional<std::size_t> folder) = 0;
   // Something the run met and could not read (a folder, an executable that
   // could not be opened, with the reason): what lay there is unknown, so
   // the shortcuts of what may lie there stay.

@@ -5,7 +5,9 @@
 // what is not.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "utils/number.h"
@@ -70,8 +72,20 @@ struct JsonReporter::Document {
   Json deleted = Json::array();
   Json processes = Json::array();
   Json messages = Json::array();
+  // The programs found whose shortcut is not settled yet, by their path as
+  // the shortcut's facts name it: the entry of each in `programs`.
+  std::unordered_map<std::string, std::size_t> awaiting_shortcut;
   std::optional<std::string> error;
   std::string version;
+
+  // The entry of the program found at `program` whose shortcut is not
+  // settled yet; a program whose facts were not reported gets an entry of
+  // its own, with its path as the run named it.
+  Json& program_awaiting_shortcut(const std::string& program) {
+    if (const auto found = awaiting_shortcut.extract(program)) return programs[found.mapped()];
+    programs.push_back(Json{{"path", program}, {"facts", nullptr}, {"name", nullptr}});
+    return programs.back();
+  }
 };
 
 JsonReporter::JsonReporter(Write write, std::string_view program_version, Layout layout)
@@ -119,43 +133,44 @@ void JsonReporter::score_threshold(float ratio, int threshold) {
   document_->settings["threshold"] = threshold;
 }
 
-void JsonReporter::folder_classified(const std::filesystem::path& folder, FolderKind kind) {
-  Json entry = path_object(folder);
-  entry["kind"] = folder_kind_name(kind);
-  document_->folders.push_back(std::move(entry));
-}
+namespace {
 
-void JsonReporter::folder_scored(const FolderScores& scores) {
-  // A green folder is scored right after it is classified.
-  Json& folders = document_->folders;
-  if (folders.empty() || folders.back()["path"] != path_text(scores.folder)) {
-    folder_classified(scores.folder, FolderKind::Green);
-  }
-  Json* folder = &folders.back();
-  Json candidates = Json::array();
-  for (const CandidateScore& candidate : scores.candidates) {
+Json candidates_json(const std::vector<CandidateScore>& candidates) {
+  Json list = Json::array();
+  for (const CandidateScore& candidate : candidates) {
     Json entry = path_object(candidate.path);
     entry["score"] = candidate.score;
     Json points = Json::object();
     for (const auto& [component, value] : candidate.points) points[component] = value;
     entry["points"] = std::move(points);
-    candidates.push_back(std::move(entry));
+    list.push_back(std::move(entry));
   }
-  (*folder)["threshold"] = scores.threshold;
-  (*folder)["candidates"] = std::move(candidates);
-  (*folder)["recognized"] = scores.chosen.has_value();
-  put_optional_path(*folder, "chosen",
-                    scores.chosen ? std::optional(scores.candidates[*scores.chosen].path) : std::nullopt);
-  put_optional_path(*folder, "root", scores.root);
+  return list;
 }
 
-void JsonReporter::portable_apps_layout(const PortableAppsFacts& facts) {
-  // Given right after the folder is classified, and the programs it made.
-  Json& folders = document_->folders;
-  if (folders.empty() || folders.back()["path"] != path_text(facts.folder)) return;
+void put_scores(Json& folder, const FolderScores& scores) {
+  folder["threshold"] = scores.threshold;
+  folder["candidates"] = candidates_json(scores.candidates);
+  folder["recognized"] = scores.chosen.has_value();
+  put_optional_path(folder, "chosen",
+                    scores.chosen ? std::optional(scores.candidates[*scores.chosen].path) : std::nullopt);
+  put_optional_path(folder, "root", scores.root);
+}
+
+Json portable_apps_json(const PortableAppsFacts& facts) {
   Json launchers = Json::array();
   for (const std::filesystem::path& launcher : facts.launchers) launchers.push_back(path_object(launcher));
-  folders.back()["portable_apps"] = Json{{"status", std::string(facts.status)}, {"launchers", std::move(launchers)}};
+  return Json{{"status", std::string(facts.status)}, {"launchers", std::move(launchers)}};
+}
+
+}  // namespace
+
+void JsonReporter::folder_decided(const FolderDecision& decision) {
+  Json entry = path_object(decision.folder);
+  entry["kind"] = folder_kind_name(decision.kind);
+  if (decision.scores) put_scores(entry, *decision.scores);
+  if (decision.portable_apps) entry["portable_apps"] = portable_apps_json(*decision.portable_apps);
+  document_->folders.push_back(std::move(entry));
 }
 
 void JsonReporter::program_found(const ProgramFacts& facts) {
@@ -170,6 +185,7 @@ void JsonReporter::program_found(const ProgramFacts& facts) {
                         {"size", optional_value(facts.size)}};
   entry["name"] = optional_value(facts.shortcut_name);
   entry["shortcut"] = nullptr;
+  document_->awaiting_shortcut[path_text(facts.path)] = document_->programs.size();
   document_->programs.push_back(std::move(entry));
 }
 
@@ -177,14 +193,7 @@ void JsonReporter::shortcut_settled(const ShortcutFacts& facts) {
   Json shortcut{{"action", std::string(facts.action)}, {"planned", facts.planned}};
   shortcut["name"] = facts.name.empty() ? Json(nullptr) : Json(facts.name);
   shortcut["path"] = facts.path.empty() ? Json(nullptr) : Json(facts.path);
-  // A program's shortcut is settled right after it is found; one whose
-  // facts were not reported gets an entry of its own, with its path as the
-  // run named it.
-  Json& programs = document_->programs;
-  if (programs.empty() || programs.back()["path"] != facts.program || !programs.back()["shortcut"].is_null()) {
-    programs.push_back(Json{{"path", facts.program}, {"facts", nullptr}, {"name", nullptr}});
-  }
-  programs.back()["shortcut"] = std::move(shortcut);
+  document_->program_awaiting_shortcut(facts.program)["shortcut"] = std::move(shortcut);
 }
 
 void JsonReporter::shortcut_deleted(const std::filesystem::path& shortcut, bool planned) {

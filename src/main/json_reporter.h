@@ -39,9 +39,7 @@ class JsonReporter final : public Reporter {
   bool wants_facts() const override { return true; }
   void run_settings(const RunSettings& settings) override;
   void score_threshold(float ratio, int threshold) override;
-  void folder_classified(const std::filesystem::path& folder, FolderKind kind) override;
-  void folder_scored(const FolderScores& scores) override;
-  void portable_apps_layout(const PortableAppsFacts& facts) override;
+  void folder_decided(const FolderDecision& decision) override;
   void program_found(const ProgramFacts& facts) override;
   void shortcut_settled(const ShortcutFacts& facts) override;
   void shortcut_deleted(const std::filesystem::path& shortcut, bool planned) override;

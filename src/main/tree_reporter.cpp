@@ -121,6 +121,8 @@ struct TreeReporter::Tree {
     fs::path path;
     std::optional<FolderKind> kind;
     std::optional<FolderScores> scores;
+    // The program whose name a folder's own line shows.
+    std::optional<fs::path> main_program;
     std::optional<std::string> name;  // the shortcut name of its program
     bool layout_ignored = false;      // its PortableApps.com description was ignored
     std::vector<std::size_t> children;
@@ -128,24 +130,59 @@ struct TreeReporter::Tree {
   };
 
   std::optional<fs::path> root;
+  // The folder the walk began at, when it decided it: the first line.
+  std::optional<std::size_t> root_node;
   std::vector<Node> nodes;
-  std::unordered_map<std::u16string, std::size_t> by_key;
-  std::unordered_map<std::u16string, std::size_t> by_program;  // chosen executables, to their folder
+  std::vector<std::size_t> top;                     // the nodes right below the root
+  std::vector<std::optional<std::size_t>> decided;  // each decision's node, by its number
+  // The line each program's name is on, by the program: shortcut facts
+  // name their program by its path alone.
+  std::unordered_map<std::u16string, std::size_t> program_lines;
   std::vector<std::pair<Level, std::string>> messages;
 
-  Node& node(const fs::path& path) {
-    const auto [slot, added] = by_key.try_emplace(key_of(path), nodes.size());
-    if (added) nodes.emplace_back().path = path;
-    return nodes[slot->second];
+  std::size_t new_node(const fs::path& path) {
+    nodes.emplace_back().path = path;
+    return nodes.size() - 1;
   }
 
-  // The node a program's name goes to: the green folder that chose it, or
-  // a line of its own.
-  Node& program(const fs::path& path) {
-    if (const auto chosen = by_program.find(key_of(path)); chosen != by_program.end()) return nodes[chosen->second];
-    return node(path);
+  // Adds a node for `path` below `parent` (none: right below the root).
+  std::size_t add(const fs::path& path, std::optional<std::size_t> parent) {
+    if (parent == root_node) parent.reset();
+    const std::size_t index = new_node(path);
+    nodes[index].parent = parent;
+    (parent ? nodes[*parent].children : top).push_back(index);
+    return index;
+  }
+
+  std::optional<std::size_t> node_of_decision(std::optional<std::size_t> number) const {
+    return number && *number < decided.size() ? decided[*number] : std::nullopt;
+  }
+
+  // The node a program's name goes to: the folder whose line names it, or
+  // a line of its own below the folder it belongs to.
+  Node& program(const fs::path& path, std::optional<std::size_t> folder) {
+    const auto [line, added] = program_lines.try_emplace(key_of(path), 0);
+    if (added) {
+      const std::optional<std::size_t> owner = node_of_decision(folder);
+      const bool named = owner && nodes[*owner].main_program && key_of(*nodes[*owner].main_program) == key_of(path);
+      line->second = named ? *owner : add(path, owner);
+    }
+    return nodes[line->second];
   }
 };
+
+namespace {
+
+// The program a decided folder's own line names: the one its scores chose,
+// or the one launcher of a PortableApps.com folder. Other programs get lines
+// of their own below it.
+std::optional<fs::path> main_program_of(const FolderDecision& decision) {
+  if (decision.scores && decision.scores->chosen) return decision.scores->candidates[*decision.scores->chosen].path;
+  if (decision.kind == FolderKind::PortableApps && decision.programs.size() == 1) return decision.programs.front();
+  return std::nullopt;
+}
+
+}  // namespace
 
 TreeReporter::TreeReporter(Write out, Write err, ColourDecision colour, std::optional<int> width)
     : out_(std::move(out)),
@@ -177,33 +214,29 @@ void TreeReporter::run_settings(const RunSettings& settings) {
   tree_->root = settings.tree ? settings.tree : settings.config;
 }
 
-void TreeReporter::folder_classified(const fs::path& folder, FolderKind kind) { tree_->node(folder).kind = kind; }
-
-void TreeReporter::folder_scored(const FolderScores& scores) {
-  Tree::Node& folder = tree_->node(scores.folder);
-  folder.kind = FolderKind::Green;
-  folder.scores = scores;
-  if (scores.chosen) {
-    tree_->by_program[key_of(scores.candidates[*scores.chosen].path)] = tree_->by_key.at(key_of(scores.folder));
-  }
-}
-
-void TreeReporter::portable_apps_layout(const PortableAppsFacts& facts) {
-  Tree::Node& folder = tree_->node(facts.folder);
-  folder.layout_ignored = facts.status != "recognized";
-  // A folder with one launcher shows its name on its own line, as a green
-  // folder does; several launchers each get a line below it.
-  if (facts.launchers.size() == 1)
-    tree_->by_program[key_of(facts.launchers.front())] = tree_->by_key.at(key_of(facts.folder));
+void TreeReporter::folder_decided(const FolderDecision& decision) {
+  Tree& tree = *tree_;
+  // The folder the walk began at is described on the root's own line.
+  const bool is_root = tree.root && key_of(decision.folder) == key_of(*tree.root);
+  const std::size_t node =
+      is_root ? tree.new_node(decision.folder) : tree.add(decision.folder, tree.node_of_decision(decision.above));
+  if (is_root) tree.root_node = node;
+  if (tree.decided.size() <= decision.number) tree.decided.resize(decision.number + 1);
+  tree.decided[decision.number] = node;
+  Tree::Node& folder = tree.nodes[node];
+  folder.kind = decision.kind;
+  folder.scores = decision.scores;
+  folder.main_program = main_program_of(decision);
+  folder.layout_ignored = decision.portable_apps && decision.portable_apps->status != "recognized";
 }
 
 void TreeReporter::program_found(const ProgramFacts& facts) {
-  Tree::Node& node = tree_->program(facts.path);
+  Tree::Node& node = tree_->program(facts.path, facts.folder);
   if (facts.shortcut_name) node.name = facts.shortcut_name;
 }
 
 void TreeReporter::shortcut_settled(const ShortcutFacts& facts) {
-  if (!facts.name.empty()) tree_->program(to_path(facts.program)).name = facts.name;
+  if (!facts.name.empty()) tree_->program(to_path(facts.program), std::nullopt).name = facts.name;
 }
 
 namespace {
@@ -218,98 +251,89 @@ std::string evidence_beyond_table(const CandidateScore& candidate) {
   return beyond.empty() ? std::string() : " [" + format_score_details(beyond) + "]";
 }
 
-// The pieces of a node's line after its label: its kind, and for a green
-// folder its chosen executable and score, or by how much its best missed.
-// Then the name of its program's shortcut.
+// What a folder's scores came to: its chosen executable and score, or by
+// how much its best candidate missed, or that it had none.
+Segment score_segment(const FolderScores& scores) {
+  if (!scores.best) return {"  " + Catalogue::text("tree.no_candidate"), "33"};
+  const CandidateScore& best = scores.candidates[*scores.best];
+  const std::string file = visible_name(path_text(best.path.filename()));
+  const std::string score = std::to_string(best.score);
+  const std::string threshold = std::to_string(scores.threshold);
+  if (scores.chosen) {
+    return {"  " + Catalogue::text("tree.chosen", {{"file", file}, {"score", score}, {"threshold", threshold}}) +
+                evidence_beyond_table(best),
+            ""};
+  }
+  return {"  " +
+              Catalogue::text("tree.missed", {{"file", file},
+                                              {"score", score},
+                                              {"missed", std::to_string(scores.short_by)},
+                                              {"threshold", threshold}}) +
+              evidence_beyond_table(best),
+          "33"};
+}
+
+// The pieces of a node's line after its label: its kind, and for a folder
+// whose program was sought what its scores came to. Then the name of its
+// program's shortcut.
 template <typename Node>
 void describe(const Node& node, std::vector<Segment>& segments) {
   if (node.kind) {
     const std::string kind = Catalogue::text(kind_word(*node.kind));
     segments.push_back({"  [" + kind + "]", kind_colour(*node.kind)});
   }
-  if (node.scores) {
-    const FolderScores& scores = *node.scores;
-    if (scores.chosen) {
-      const CandidateScore& chosen = scores.candidates[*scores.chosen];
-      segments.push_back({"  " +
-                              Catalogue::text("tree.chosen", {{"file", visible_name(path_text(chosen.path.filename()))},
-                                                              {"score", std::to_string(chosen.score)},
-                                                              {"threshold", std::to_string(scores.threshold)}}) +
-                              evidence_beyond_table(chosen),
-                          ""});
-    } else if (scores.candidates.empty()) {
-      segments.push_back({"  " + Catalogue::text("tree.no_candidate"), "33"});
-    } else {
-      const auto best =
-          std::max_element(scores.candidates.begin(), scores.candidates.end(),
-                           [](const CandidateScore& a, const CandidateScore& b) { return a.score < b.score; });
-      segments.push_back(
-          {"  " +
-               Catalogue::text("tree.missed", {{"file", visible_name(path_text(best->path.filename()))},
-                                               {"score", std::to_string(best->score)},
-                                               {"missed", std::to_string(scores.threshold + 1 - best->score)},
-                                               {"threshold", std::to_string(scores.threshold)}}) +
-               evidence_beyond_table(*best),
-           "33"});
-    }
-  }
+  if (node.scores) segments.push_back(score_segment(*node.scores));
   if (node.layout_ignored) segments.push_back({"  " + Catalogue::text("tree.portable_ignored"), "33"});
   if (node.name) segments.push_back({"  → " + visible_name(*node.name), ""});
+}
+
+// The text of the drawing, a line at a time.
+struct Drawing {
+  bool colour = false;
+  std::optional<int> width;
+  std::string text;
+
+  // Adds the line of `segments` after `prefix`: coloured when it fits,
+  // else cut to the width without colour, for a cut may fall inside any
+  // segment.
+  void line(const std::string& prefix, const std::vector<Segment>& segments) {
+    std::string plain = prefix;
+    for (const Segment& segment : segments) plain += segment.text;
+    if (width && display_width(plain) > *width) {
+      text.append(cut_to_width(plain, *width)).append("\n");
+      return;
+    }
+    text += prefix;
+    for (const Segment& segment : segments) {
+      if (colour && !segment.colour.empty()) {
+        text.append("\x1b[").append(segment.colour).append("m").append(segment.text).append("\x1b[0m");
+      } else {
+        text += segment.text;
+      }
+    }
+    text += "\n";
+  }
+};
+
+// A node's path below the line above it (`above`): one name, or more
+// where folders in between were not decided.
+fs::path label_of(const fs::path& path, const fs::path& above) {
+  fs::path relative = path.lexically_relative(above);
+  if (relative.empty() || *relative.begin() == "..") relative = path.filename();
+  return relative;
 }
 
 }  // namespace
 
 void TreeReporter::finished(int /*exit_code*/) {
   if (!tree_) return;
-  Tree& tree = *tree_;
-  const bool colour = colour_();
+  const Tree& tree = *tree_;
+  Drawing drawing{colour_(), width_, {}};
   const fs::path root = tree.root.value_or(fs::path());
-  const std::u16string root_key = key_of(root);
-
-  // Each node hangs below the nearest node above it, or the root. The root
-  // folder's own node, when the walk classified it, is the first line.
-  std::vector<std::size_t> top;
-  std::optional<std::size_t> root_node;
-  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
-    Tree::Node& node = tree.nodes[i];
-    if (key_of(node.path) == root_key) {
-      root_node = i;
-      continue;
-    }
-    for (fs::path above = node.path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
-      const std::u16string key = key_of(above);
-      if (key == root_key) break;
-      if (const auto found = tree.by_key.find(key); found != tree.by_key.end()) {
-        node.parent = found->second;
-        break;
-      }
-    }
-    (node.parent ? tree.nodes[*node.parent].children : top).push_back(i);
-  }
-
-  std::string text;
-  const auto emit = [&](const std::string& prefix, const std::vector<Segment>& segments) {
-    std::string plain = prefix;
-    for (const Segment& segment : segments) plain += segment.text;
-    std::string line = prefix;
-    if (!width_ || display_width(plain) <= *width_) {
-      for (const Segment& segment : segments) {
-        if (colour && !segment.colour.empty()) {
-          line.append("\x1b[").append(segment.colour).append("m").append(segment.text).append("\x1b[0m");
-        } else {
-          line += segment.text;
-        }
-      }
-    } else {
-      // Cut, without colour: a cut may fall inside any segment.
-      line = cut_to_width(plain, *width_);
-    }
-    text.append(line).append("\n");
-  };
 
   std::vector<Segment> first{{visible_name(path_text(root)), ""}};
-  if (root_node) describe(tree.nodes[*root_node], first);
-  emit("", first);
+  if (tree.root_node) describe(tree.nodes[*tree.root_node], first);
+  drawing.line("", first);
 
   struct Pending {
     std::size_t node;
@@ -317,28 +341,25 @@ void TreeReporter::finished(int /*exit_code*/) {
     bool last;
   };
   std::vector<Pending> stack;
-  for (std::size_t i = top.size(); i-- > 0;) stack.push_back({top[i], "", i + 1 == top.size()});
+  for (std::size_t i = tree.top.size(); i-- > 0;) stack.push_back({tree.top[i], "", i + 1 == tree.top.size()});
   while (!stack.empty()) {
     const Pending item = std::move(stack.back());
     stack.pop_back();
     const Tree::Node& node = tree.nodes[item.node];
-    // Its path below the line above it: one name, or more where folders in
-    // between were not classified.
-    const fs::path& above = node.parent ? tree.nodes[*node.parent].path : root;
-    fs::path relative = node.path.lexically_relative(above);
-    if (relative.empty() || *relative.begin() == "..") relative = node.path.filename();
-    std::vector<Segment> segments{{visible_name(path_text(relative)), ""}};
+    std::vector<Segment> segments{
+        {visible_name(path_text(label_of(node.path, node.parent ? tree.nodes[*node.parent].path : root))), ""}};
     describe(node, segments);
-    emit(item.prefix + (item.last ? "└── " : "├── "), segments);
+    drawing.line(item.prefix + (item.last ? "└── " : "├── "), segments);
 
     const std::string below = item.prefix + (item.last ? "    " : "│   ");
     for (std::size_t i = node.children.size(); i-- > 0;) {
       stack.push_back({node.children[i], below, i + 1 == node.children.size()});
     }
   }
-  for (const auto& [level, message] : tree.messages) text += format_console_line(level, message, colour);
+  for (const auto& [level, message] : tree.messages)
+    drawing.text += format_console_line(level, message, drawing.colour);
   tree_.reset();
-  out_(text);
+  out_(drawing.text);
 }
 
 }  // namespace pinwright

@@ -1,5 +1,5 @@
 // The tree reporter: what a list run or a dry run found, drawn as the tree
-// of the folders the walk classified, written when the run is over. Each
+// of the folders the scan decided, written when the run is over. Each
 // folder shows its kind; a green folder its chosen executable, the score
 // against the threshold and the shortcut name, or its best candidate and
 // how far it fell short. Warnings and errors follow the tree as console
@@ -48,9 +48,7 @@ class TreeReporter final : public Reporter {
 
   bool wants_facts() const override { return true; }
   void run_settings(const RunSettings& settings) override;
-  void folder_classified(const std::filesystem::path& folder, FolderKind kind) override;
-  void folder_scored(const FolderScores& scores) override;
-  void portable_apps_layout(const PortableAppsFacts& facts) override;
+  void folder_decided(const FolderDecision& decision) override;
   void program_found(const ProgramFacts& facts) override;
   void shortcut_settled(const ShortcutFacts& facts) override;
   // Draws the tree, then the warnings and errors.

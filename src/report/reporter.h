@@ -40,11 +40,9 @@ class Reporter {
   // The score ratio in force for a scan, and the score a candidate must
   // exceed.
   virtual void score_threshold(float /*ratio*/, int /*threshold*/) {}
-  virtual void folder_classified(const std::filesystem::path& /*folder*/, FolderKind /*kind*/) {}
-  virtual void folder_scored(const FolderScores& /*scores*/) {}
-  // What a folder's PortableApps.com description came to; given once the
-  // folder is classified.
-  virtual void portable_apps_layout(const PortableAppsFacts& /*facts*/) {}
+  // A folder the scan decided, once, before the scan acts on it: before the
+  // facts of the programs it chose, and of those met inside it.
+  virtual void folder_decided(const FolderDecision& /*decision*/) {}
   virtual void program_found(const ProgramFacts& /*facts*/) {}
   virtual void shortcut_settled(const ShortcutFacts& /*facts*/) {}
   // A shortcut deleted by pruning or removal (`planned`: in a dry run).

@@ -51,7 +51,6 @@ constexpr std::string_view folder_kind_name(FolderKind kind) {
 // came to: `status` is "recognized", with the launchers that became its
 // programs, or the stable name of why it was ignored ("launcher_missing").
 struct PortableAppsFacts {
-  std::filesystem::path folder;
   std::string_view status;
   std::vector<std::filesystem::path> launchers;
 };
@@ -64,15 +63,37 @@ struct CandidateScore {
   std::vector<std::pair<std::string, int>> points;
 };
 
-// A green folder's candidates in the order they were met, the one chosen
-// (an index into them) and its program root; nothing chosen when none
-// scored above the threshold.
+// What seeking a folder's program among its candidates came to: the
+// candidates in the order they were met, the one chosen (an index into
+// them) and its program root; nothing chosen when none scored above the
+// threshold. `best` is the candidate the folder is known by: the one
+// chosen, or else the first of the highest scores, which fell `short_by`
+// points short of exceeding the threshold; nothing without candidates.
 struct FolderScores {
-  std::filesystem::path folder;
   std::vector<CandidateScore> candidates;
   std::optional<std::size_t> chosen;
+  std::optional<std::size_t> best;
+  int short_by = 0;
   std::optional<std::filesystem::path> root;
   int threshold = 0;
+};
+
+// A folder the scan decided, as its verdict has it. Decisions are numbered
+// in the order the scan made them, from 0; `above` is the number of the
+// decided folder the walk met this one in, nothing for the folder the walk
+// began at. A program's facts name the decision it belongs to the same way.
+struct FolderDecision {
+  std::size_t number = 0;
+  std::optional<std::size_t> above;
+  std::filesystem::path folder;
+  FolderKind kind = FolderKind::Green;
+  std::string_view rule;  // the name of the folder rule that decided
+  // For a folder whose program was sought among its candidates.
+  std::optional<FolderScores> scores;
+  // For a folder with a PortableApps.com description, used or not.
+  std::optional<PortableAppsFacts> portable_apps;
+  // The programs the verdict chose, in the order the scan acts on them.
+  std::vector<std::filesystem::path> programs;
 };
 
 // A program the run acts on, with the facts its name is made from. A fact
@@ -88,6 +109,10 @@ struct ProgramFacts {
   bool is_signed = false;                   // it carries a certificate table
   std::optional<std::uint64_t> size;
   std::optional<std::string> shortcut_name;  // the name its shortcut gets
+  // The number of the decision (FolderDecision) whose verdict chose it, or
+  // of the folder the walk met it in; nothing outside a scan, or when the
+  // walk decided no folder above it.
+  std::optional<std::size_t> folder;
 };
 
 // What became of a program's shortcut: `action` is one of "created",

@@ -1,7 +1,7 @@
 // Fuzz target for the JSON output: the input is read as a run's events (its
-// settings, folders and scores, programs and their facts, shortcuts,
-// deletions, processes, messages and final error), each text any bytes, as
-// names on a drive and version resources can be. Whatever the run reported,
+// settings, decided folders and their scores, programs and their facts,
+// shortcuts, deletions, processes, messages and final error), each text any
+// bytes, as names on a drive and version resources can be. Whatever the run reported,
 // the document written at its end must be one strict JSON text (UTF-8
 // throughout) that holds every deletion, process and message in order, each
 // text that was valid UTF-8 exactly as it was, and a path that was not
@@ -123,26 +123,30 @@ void report(Events& events, JsonReporter& json, Expected& expected) {
       json.score_threshold(ratio, events.number());
       break;
     }
-    case 2: {
-      const std::filesystem::path folder = events.path();
-      json.folder_classified(folder, static_cast<FolderKind>(events.byte() % 4));
-      break;
-    }
+    case 2:
     case 3: {
-      FolderScores scores;
-      scores.folder = events.path();
-      for (int n = events.byte() % 4; n > 0; --n) {
-        CandidateScore candidate{events.path(), events.number(), {}};
-        for (int p = events.byte() % 3; p > 0; --p) {
-          std::string component = name();
-          candidate.points.emplace_back(std::move(component), events.number());
+      FolderDecision decision;
+      decision.number = events.byte();
+      if (events.flag()) decision.above = events.byte();
+      decision.folder = events.path();
+      decision.kind = static_cast<FolderKind>(events.byte() % 5);
+      if (events.flag()) decision.portable_apps = PortableAppsFacts{"launcher_missing", {events.path()}};
+      for (int n = events.byte() % 3; n > 0; --n) decision.programs.push_back(events.path());
+      if (events.flag()) {
+        FolderScores& scores = decision.scores.emplace();
+        for (int n = events.byte() % 4; n > 0; --n) {
+          CandidateScore candidate{events.path(), events.number(), {}};
+          for (int p = events.byte() % 3; p > 0; --p) {
+            std::string component = name();
+            candidate.points.emplace_back(std::move(component), events.number());
+          }
+          scores.candidates.push_back(std::move(candidate));
         }
-        scores.candidates.push_back(std::move(candidate));
+        if (!scores.candidates.empty() && events.flag()) scores.chosen = events.byte() % scores.candidates.size();
+        if (events.flag()) scores.root = events.path();
+        scores.threshold = events.number();
       }
-      if (!scores.candidates.empty() && events.flag()) scores.chosen = events.byte() % scores.candidates.size();
-      if (events.flag()) scores.root = events.path();
-      scores.threshold = events.number();
-      json.folder_scored(scores);
+      json.folder_decided(decision);
       break;
     }
     case 4: {

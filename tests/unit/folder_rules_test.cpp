@@ -1,6 +1,7 @@
 // Whole trees held in memory, scanned as a run scans them: for each folder
-// the rule that decided, the kind it gave, and the programs acted on. The
-// rules' precedence is the table's order, and these trees pin it down.
+// the rule that decided, the kind it gave, and the programs acted on; and
+// the tree a list run draws of them. The rules' precedence is the table's
+// order, and these trees pin it down.
 #include "discovery/folder_rules.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include "discovery/scan_tree.h"
 #include "executable/memory_file_system.h"
 #include "executable/pe_image.h"
+#include "main/tree_reporter.h"
+#include "report/catalogue.h"
+#include "utils/path_text.h"
 
 namespace pinwright {
 namespace {
@@ -73,7 +77,8 @@ class RecordingSink final : public ScanSink {
                     std::string(folder_kind_name(verdict.kind)));
   }
   void run_install_scripts(const fs::path&) override {}
-  void act_on_program(const fs::path& executable, ProgramOrigin, const ShortcutHints&) override {
+  void act_on_program(const fs::path& executable, ProgramOrigin, const ShortcutHints&,
+                      std::optional<std::size_t>) override {
     lines.push_back("+ " + relative(executable));
   }
   void unsettled(const fs::path&, std::string) override {}
@@ -82,20 +87,64 @@ class RecordingSink final : public ScanSink {
   static std::string relative(const fs::path& path) { return path.lexically_relative(kTree).generic_string(); }
 };
 
-std::vector<std::string> scan_lines(const std::vector<std::string_view>& files) {
-  InMemoryFileSystem disk;
-  make_tree(disk, files);
-  ExecutableRecords records(disk);
+// The plan of a list run over the tree.
+RunPlan list_plan() {
   RunPlan plan;
   plan.tree = kTree.string();
   plan.switches.list = true;
   plan.walk_lines = false;
   plan.score_threshold = 119;
   plan.processor_architecture = kAmd64;
+  return plan;
+}
+
+std::vector<std::string> scan_lines(const std::vector<std::string_view>& files) {
+  InMemoryFileSystem disk;
+  make_tree(disk, files);
+  ExecutableRecords records(disk);
+  const RunPlan plan = list_plan();
   SilentReporter reporter;
   RecordingSink sink;
   scan_tree({disk, records, plan, reporter, false}, sink);
   return sink.lines;
+}
+
+// Gives the reporter each program acted on, with the decision it belongs
+// to, as a list run does; its shortcut is named like its file.
+class FactsSink final : public ScanSink {
+ public:
+  explicit FactsSink(Reporter& reporter) : reporter_(reporter) {}
+  void run_install_scripts(const fs::path&) override {}
+  void act_on_program(const fs::path& executable, ProgramOrigin, const ShortcutHints&,
+                      std::optional<std::size_t> folder) override {
+    ProgramFacts facts;
+    facts.path = executable;
+    facts.shortcut_name = executable.stem().string();
+    facts.folder = folder;
+    reporter_.program_found(facts);
+  }
+  void unsettled(const fs::path&, std::string) override {}
+
+ private:
+  Reporter& reporter_;
+};
+
+// The tree a list run over `files` draws.
+std::string drawn_tree(const std::vector<std::string_view>& files) {
+  InMemoryFileSystem disk;
+  make_tree(disk, files);
+  ExecutableRecords records(disk);
+  const RunPlan plan = list_plan();
+  std::string drawn;
+  TreeReporter tree([&](std::string_view text) { return drawn += text, true; }, [](std::string_view) { return true; },
+                    [] { return false; }, std::nullopt);
+  RunSettings settings;
+  settings.tree = kTree;
+  tree.run_settings(settings);
+  FactsSink sink(tree);
+  scan_tree({disk, records, plan, tree, false}, sink);
+  tree.finished(0);
+  return drawn;
 }
 
 struct TreeCase {
@@ -167,6 +216,30 @@ TEST(FolderRules, AProgramFolderIsWhatTheFirstRuleOnItsOwnContentsSays) {
     EXPECT_TRUE(folders.is_program_folder(kTree / folder)) << folder;
   }
   for (const auto* folder : {"Odd", "Empty"}) EXPECT_FALSE(folders.is_program_folder(kTree / folder)) << folder;
+}
+
+// The drawn tree hangs each folder below the one the scan walked through to
+// reach it, and each program on the line of the folder that chose it or
+// below the folder it was met in: a hybrid's own program beside the program
+// folder inside it, a program whose root climbed out of its bin folder, and
+// the native build of loose executables.
+TEST(FolderRules, TheTreeIsDrawnFromTheDecisions) {
+  Catalogue::set_locale("en");
+  const std::string separator = path_text(fs::path("/").make_preferred());
+  EXPECT_EQ(drawn_tree({"Mixed/launcher.exe", "Mixed/Viewer/viewer.exe", "Mixed/Viewer/viewer.ini",
+                        "Games/Chess/chess.exe", "Games/Chess/chess.dat", "Tool/bin/tool.exe", "Tool/bin/tool.dll",
+                        "Tool/tool.ini", "Kit/x86/kit.exe", "Kit/x64/kit.exe"}),
+            "/Green  [category]\n"
+            "├── Mixed  [hybrid]\n"
+            "│   ├── launcher.exe  → launcher\n"
+            "│   └── Viewer  [green]  viewer.exe, score 206 > 119  → viewer\n"
+            "├── Games  [category]\n"
+            "│   └── Chess  [green]  chess.exe, score 206 > 119  → chess\n"
+            "├── Tool  [category]\n"
+            "│   └── bin  [green]  tool.exe, score 206 > 119  → tool\n"
+            "└── Kit  [green]\n"
+            "    └── x64" +
+                separator + "kit.exe  → kit\n");
 }
 
 }  // namespace

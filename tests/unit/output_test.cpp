@@ -62,15 +62,28 @@ struct Written {
   std::string err;
 };
 
-FolderScores viewer_scores(const fs::path& root) {
-  FolderScores scores;
-  scores.folder = root / "Office" / "Viewer";
-  scores.candidates = {{scores.folder / "setup.exe", 10, {{"gui_penalty", -30}, {"name_parent_match", 40}}},
-                       {scores.folder / "Viewer.exe", 205, {{"gui", 50}, {"icon", 40}}}};
+// The decision numbered `number` on `folder`, met in the decision `above`.
+FolderDecision decided(std::size_t number, std::optional<std::size_t> above, const fs::path& folder, FolderKind kind) {
+  FolderDecision decision;
+  decision.number = number;
+  decision.above = above;
+  decision.folder = folder;
+  decision.kind = kind;
+  return decision;
+}
+
+// Office\Viewer, a green folder whose Viewer.exe was chosen.
+FolderDecision viewer_decided(const fs::path& root, std::size_t number, std::optional<std::size_t> above) {
+  FolderDecision decision = decided(number, above, root / "Office" / "Viewer", FolderKind::Green);
+  FolderScores& scores = decision.scores.emplace();
+  scores.candidates = {{decision.folder / "setup.exe", 10, {{"gui_penalty", -30}, {"name_parent_match", 40}}},
+                       {decision.folder / "Viewer.exe", 205, {{"gui", 50}, {"icon", 40}}}};
   scores.chosen = 1;
-  scores.root = scores.folder;
+  scores.best = 1;
+  scores.root = decision.folder;
   scores.threshold = 119;
-  return scores;
+  decision.programs = {decision.folder / "Viewer.exe"};
+  return decision;
 }
 
 RunSettings list_settings(const fs::path& root) {
@@ -89,27 +102,25 @@ TEST(TreeReporter, DrawsTheClassifiedFoldersAndWhatTheyHold) {
                     std::nullopt);
   const fs::path root = to_path("Green");
   tree.run_settings(list_settings(root));
-  tree.folder_classified(root, FolderKind::Category);
-  tree.folder_classified(root / "Office", FolderKind::Category);
-  tree.folder_classified(root / "Office" / "Viewer", FolderKind::Green);
-  tree.folder_scored(viewer_scores(root));
+  tree.folder_decided(decided(0, std::nullopt, root, FolderKind::Category));
+  tree.folder_decided(decided(1, 0, root / "Office", FolderKind::Category));
+  tree.folder_decided(viewer_decided(root, 2, 1));
   ProgramFacts viewer;
   viewer.path = root / "Office" / "Viewer" / "Viewer.exe";
   viewer.shortcut_name = "Viewer";
+  viewer.folder = 2;
   tree.program_found(viewer);
-  // A green folder below folders the walk did not classify.
-  FolderScores legacy;
-  legacy.folder = root / "Old" / "Legacy";
-  legacy.candidates = {{legacy.folder / "legacy.exe", 10, {}}};
-  legacy.threshold = 119;
-  tree.folder_classified(legacy.folder, FolderKind::Green);
-  tree.folder_scored(legacy);
+  // A green folder below folders the walk did not decide.
+  FolderDecision legacy = decided(3, 0, root / "Old" / "Legacy", FolderKind::Green);
+  legacy.scores = FolderScores{{{legacy.folder / "legacy.exe", 10, {}}}, std::nullopt, 0, 110, std::nullopt, 119};
+  tree.folder_decided(legacy);
   tree.message(Level::Warning, "scan.main_not_recognized", {{"path", "D:\\Green\\Old\\Legacy"}});
   tree.message(Level::Info, "directory.green", {{"path", "not shown"}});
-  tree.folder_classified(root / "Loose", FolderKind::SingleFile);
+  tree.folder_decided(decided(4, 0, root / "Loose", FolderKind::SingleFile));
   ProgramFacts loose;
   loose.path = root / "Loose" / "ping\x01.exe";
   loose.shortcut_name = "ping";
+  loose.folder = 4;
   tree.program_found(loose);
   EXPECT_EQ(written.out, "");  // nothing until the run is over
   tree.finished(0);
@@ -136,9 +147,8 @@ TEST(TreeReporter, ColoursKindsAndCutsLongLinesWithoutWrapping) {
                       [&](std::string_view text) { return written.err += text, true; }, [colour] { return colour; },
                       32);
     tree.run_settings(list_settings(root));
-    tree.folder_classified(root / "Office", FolderKind::Category);
-    tree.folder_classified(root / "Office" / "Viewer", FolderKind::Green);
-    tree.folder_scored(viewer_scores(root));
+    tree.folder_decided(decided(0, std::nullopt, root / "Office", FolderKind::Category));
+    tree.folder_decided(viewer_decided(root, 1, 0));
     tree.run_failed("Configuration file parsing failed");
     tree.finished(1);
     // Short lines keep their colour; long ones are cut, plain.
@@ -159,8 +169,7 @@ TEST(JsonReporter, OneDocumentWithEveryFactWhenTheRunIsOver) {
   settings.shortcut_folder = to_path("C:\\Menu");
   json.run_settings(settings);
   json.score_threshold(0.3f, 119);
-  json.folder_classified(root / "Office" / "Viewer", FolderKind::Green);
-  json.folder_scored(viewer_scores(root));
+  json.folder_decided(viewer_decided(root, 0, std::nullopt));
   ProgramFacts viewer;
   viewer.path = root / "Office" / "Viewer" / "Viewer.exe";
   viewer.product = "Fixture Suite";
