@@ -164,8 +164,8 @@ def check_exe(where: str, exe: dict):
         check_strings(where, "imports", exe["imports"])
         for item in exe["imports"]:
             dll, _, function = item.partition(":")
-            if not dll.lower().endswith(".dll") or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_@$?]*", function):
-                raise Invalid(f"{where}: import {item!r} is not DLL.dll:Function")
+            if not dll.lower().endswith(".dll") or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", function):
+                raise Invalid(f"{where}: import {item!r} is not DLL.dll:Function (a C name: letters, digits, _)")
 
 
 def check_folder(where: str, row: dict) -> Folder:
