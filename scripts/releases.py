@@ -43,7 +43,7 @@ PREFIX = WORK / "wineprefix"
 
 # Part of every cache key: raise it when the same facts should give other
 # bytes (a changed stub, resource script or compiler flag).
-RECIPE = 1
+RECIPE = 2
 
 MACHINES = {"x86", "x64", "arm64"}
 SUBSYSTEMS = {"gui", "console"}
@@ -164,8 +164,8 @@ def check_exe(where: str, exe: dict):
         check_strings(where, "imports", exe["imports"])
         for item in exe["imports"]:
             dll, _, function = item.partition(":")
-            if not dll.lower().endswith(".dll") or not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", function):
-                raise Invalid(f"{where}: import {item!r} is not DLL.dll:Function (a C name: letters, digits, _)")
+            if not dll.lower().endswith(".dll") or not re.fullmatch(r'[^\s"]+', function):
+                raise Invalid(f"{where}: import {item!r} is not DLL.dll:Function")
 
 
 def check_folder(where: str, row: dict) -> Folder:
@@ -351,16 +351,26 @@ def resource_script(facts: dict) -> str:
     return "\n".join(lines) + "\n" if lines else ""
 
 
-def native_stub(facts: dict, machine: str) -> str:
+def imports_by_dll(facts: dict) -> dict[str, list[str]]:
+    by_dll: dict[str, list[str]] = {}
+    for item in facts.get("imports", []):
+        dll, _, function = item.partition(":")
+        if function not in by_dll.setdefault(dll, []):
+            by_dll[dll].append(function)
+    return dict(sorted(by_dll.items()))
+
+
+def native_stub(facts: dict) -> str:
     """A program that ends at once. Each import is referenced by address,
-    under the name its import library gives it, so the linker puts it into
-    the import table without the program ever calling it."""
-    underscore = "_" if machine == "x86" else ""
+    under the plain symbol its import library gives it, so the linker puts
+    it into the import table without the program ever calling it."""
+    underscore = "_" if facts["machine"] == "x86" else ""
     declarations, references = [], []
-    for number, item in enumerate(facts.get("imports", [])):
-        function = item.partition(":")[2]
-        declarations.append(f'extern void import_{number}(void) __asm__("{underscore}{function}");')
-        references.append(f"(void *)import_{number}")
+    for dll_number, functions in enumerate(imports_by_dll(facts).values()):
+        for number in range(len(functions)):
+            symbol = f"pw_import_{dll_number}_{number}"
+            declarations.append(f'extern void {symbol}(void) __asm__("{underscore}{symbol}");')
+            references.append(f"(void *){symbol}")
     if references:
         declarations.append("void *const kImports[] __attribute__((used)) = {" + ", ".join(references) + "};")
     if facts["subsystem"] == "gui":
@@ -385,7 +395,7 @@ def build_native(facts: dict, work: Path) -> Path:
     # here runs it.
     machine = "x86" if facts["machine"] == "x86" else "x64"
     triplet = "i686-w64-mingw32" if machine == "x86" else "x86_64-w64-mingw32"
-    (work / "stub.c").write_text(native_stub(facts, facts["machine"]))
+    (work / "stub.c").write_text(native_stub(facts))
     inputs = ["stub.c"]
     script = resource_script(facts)
     if script:
@@ -396,13 +406,12 @@ def build_native(facts: dict, work: Path) -> Path:
         inputs.append("app.res.o")
     # Each DLL's functions come from an import library made here from a
     # .def file, so that any function of any DLL can be imported by name.
-    by_dll: dict[str, list[str]] = {}
-    for item in facts.get("imports", []):
-        dll, _, function = item.partition(":")
-        by_dll.setdefault(dll, []).append(function)
-    for number, (dll, functions) in enumerate(sorted(by_dll.items())):
+    # Each is linked under a plain symbol and imported under its own name
+    # ("symbol == name"), so a C++ name or a stdcall function of a 32-bit
+    # DLL needs no decoration of its own.
+    for number, (dll, functions) in enumerate(imports_by_dll(facts).items()):
         (work / f"imports{number}.def").write_text(f'LIBRARY "{dll}"\nEXPORTS\n' + "".join(
-            f"  {f}\n" for f in dict.fromkeys(functions)))
+            f'  pw_import_{number}_{index} == "{function}"\n' for index, function in enumerate(functions)))
         run([f"{triplet}-dlltool", "-d", f"imports{number}.def", "-l", f"libimports{number}.a"], work)
         inputs.append(f"libimports{number}.a")
     subsystem = "-mwindows" if facts["subsystem"] == "gui" else "-mconsole"
@@ -572,6 +581,14 @@ class Tally:
     extra: int = 0
 
 
+def listing(paths: list[str], shown: int = 4) -> str:
+    """Paths for a folder's line: a plug-in folder can have dozens listed,
+    so past a few only how many more there are."""
+    if len(paths) <= shown + 1:
+        return ", ".join(paths)
+    return ", ".join(paths[:shown]) + f" and {len(paths) - shown} more"
+
+
 def compare(folders: list[Folder], shown: list[Folder], outcome: realworld.Outcome, show_scores: bool) -> Tally:
     """Prints one line per shown folder and adds them up. A folder's main
     is right when exactly its main and its `also` are listed inside it (for
@@ -598,10 +615,10 @@ def compare(folders: list[Folder], shown: list[Folder], outcome: realworld.Outco
         if folder.main in inner and not name_ok:
             shown_name += " (not accepted)"
         missing = [p for p in folder.also if p not in inner]
-        notes = (f"  missing: {', '.join(missing)}" if missing else "") + (
-            f"  extra: {', '.join(extra)}" if extra else "")
-        print(f"{status:<4} {folder.path:<{width}}  chosen: {', '.join(inner) or '-'}"
-              f"  expected: {', '.join(expected) or '-'}  name: {shown_name}{notes}")
+        notes = (f"  missing: {listing(missing)}" if missing else "") + (
+            f"  extra: {listing(extra)}" if extra else "")
+        print(f"{status:<4} {folder.path:<{width}}  chosen: {listing(inner) or '-'}"
+              f"  expected: {listing(expected) or '-'}  name: {shown_name}{notes}")
         if show_scores and status == "MISS":
             print_scores(folder, outcome, TREE)
     for path in sorted(p for p in outcome.chosen if owner[p] is None):
