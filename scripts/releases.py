@@ -634,17 +634,19 @@ def main() -> int:
     parser.add_argument("--held-out", action="store_true",
                         help="measure the held-out folders instead of the development ones")
     parser.add_argument("--only", metavar="GLOB",
-                        help="lay out and measure only the folders whose path matches GLOB (e.g. 'Internet/*')")
+                        help="show only the folders whose path matches GLOB (e.g. 'Internet/*')")
     parser.add_argument("--check", action="store_true",
                         help="only read and check the layouts and generate their executables; run nothing")
     options = parser.parse_args()
     exe = options.exe.resolve()
     try:
         folders = read_layouts()
-        if options.only:
-            folders = [f for f in folders if fnmatch.fnmatchcase(f.path, options.only)]
-            if not folders:
-                raise Failure(f"no folder's path matches {options.only!r}")
+        # The whole tree is laid out and listed even for --only: what
+        # Pinwright makes of a folder depends on its neighbours (a category
+        # of one program is another layout), so only the lines are fewer.
+        matching = [f for f in folders if not options.only or fnmatch.fnmatchcase(f.path, options.only)]
+        if not matching:
+            raise Failure(f"no folder's path matches {options.only!r}")
         distinct, built = generate_all(folders)
         print(f"executables: {distinct} distinct, {built} built, {distinct - built} from the cache", flush=True)
         if options.check:
@@ -657,7 +659,7 @@ def main() -> int:
     except Failure as failure:
         print(f"releases: {failure}", file=sys.stderr)
         return 1
-    shown = [f for f in folders if f.held_out == options.held_out]
+    shown = [f for f in matching if f.held_out == options.held_out]
     which = "held-out" if options.held_out else "development"
     if not shown:
         print(f"no {which} folders")
