@@ -157,15 +157,16 @@ def windows_path(path: Path) -> str:
 
 
 class Wine:
-    """A prefix of its own under build/realworld, with one server kept alive
-    while the tool runs and ended afterwards."""
+    """A prefix of its own (build/realworld's unless another is named), with
+    one server kept alive while the tool runs and ended afterwards."""
 
-    def __init__(self):
-        self.env = dict(os.environ, WINEPREFIX=str(PREFIX), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    def __init__(self, prefix: Path = PREFIX):
+        self.prefix = prefix
+        self.env = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         self.server = None
 
     def __enter__(self):
-        PREFIX.mkdir(parents=True, exist_ok=True)
+        self.prefix.mkdir(parents=True, exist_ok=True)
         quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
         self.server = subprocess.Popen(["wineserver", "-p"], env=self.env, start_new_session=True, **quiet)
         subprocess.run(["wineboot", "-i"], env=self.env, start_new_session=True, check=False, **quiet)
@@ -203,9 +204,9 @@ class Wine:
         return document
 
 
-def relative(windows: str) -> str | None:
+def relative(windows: str, tree: Path = TREE) -> str | None:
     """A path of the run as a path below the tree, or None outside it."""
-    prefix = windows_path(TREE) + "\\"
+    prefix = windows_path(tree) + "\\"
     if not windows.lower().startswith(prefix.lower()):
         return None
     return windows[len(prefix):].replace("\\", "/")
@@ -217,17 +218,18 @@ class Outcome:
     scored: list[dict]  # the folders of the run, with the scores of green ones
 
 
-def run_tool(exe: Path) -> Outcome:
-    """Runs a list run over the tree. Its document names every program as
-    its shortcut would be named, before the number that a shortcut gets
-    when another program's shortcut already has the name: that number
-    depends on the other folders, so it is left out of the comparison."""
-    with Wine() as wine:
-        listed = wine.run_json(exe, windows_path(TREE), "--list", "--json")
-    (WORK / "list.json").write_text(json.dumps(listed, indent=1, ensure_ascii=False), encoding="utf-8")
+def run_tool(exe: Path, tree: Path = TREE, prefix: Path = PREFIX, work: Path = WORK) -> Outcome:
+    """Runs a list run over the tree and keeps its document in `work`. The
+    document names every program as its shortcut would be named, before the
+    number that a shortcut gets when another program's shortcut already has
+    the name: that number depends on the other folders, so it is left out of
+    the comparison."""
+    with Wine(prefix) as wine:
+        listed = wine.run_json(exe, windows_path(tree), "--list", "--json")
+    (work / "list.json").write_text(json.dumps(listed, indent=1, ensure_ascii=False), encoding="utf-8")
     chosen = {}
     for program in listed["programs"]:
-        path = relative(program["path"])
+        path = relative(program["path"], tree)
         if path is not None:
             chosen[path] = program.get("name")
     return Outcome(chosen, listed.get("folders", []))
@@ -282,12 +284,12 @@ def compare(folders: list[Folder], outcome: Outcome, show_scores: bool) -> tuple
     return right_main, right_name
 
 
-def print_scores(folder: Folder, outcome: Outcome):
+def print_scores(folder: Folder, outcome: Outcome, tree: Path = TREE):
     """What kind of trap the folder is, the run's folders inside it and the
     scored folders above it."""
     print(f"       classes: {', '.join(folder.classes) or '-'}")
     for scored in outcome.scored:
-        path = relative(scored["path"])
+        path = relative(scored["path"], tree)
         if path is None:
             continue
         below = inside(path, folder.path)
@@ -297,7 +299,7 @@ def print_scores(folder: Folder, outcome: Outcome):
         print(f"       {scored.get('kind', 'folder')}: {path}{threshold}")
         for candidate in scored.get("candidates", []):
             points = ", ".join(f"{k} {v}" for k, v in candidate.get("points", {}).items())
-            print(f"         {candidate['score']:>4} {relative(candidate['path'])}  ({points})")
+            print(f"         {candidate['score']:>4} {relative(candidate['path'], tree)}  ({points})")
 
 
 def main() -> int:

@@ -6,7 +6,9 @@
 # tools (with a JSON Schema validator), a real .NET program built for any CPU
 # (gacutil.exe of mono-4.0-gac), chattr (e2fsprogs) for the tests of a folder
 # that refuses writes, and the locales the Chinese test runs use;
-# npm for `scripts/dev realworld`, unless an npm is already there.
+# npm for `scripts/dev realworld`, unless an npm is already there; Mono's C#
+# compiler and the assemblies its generated programs reference, for
+# `scripts/dev releases`.
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,10 @@ packages=(
   python3 python3-pytest python3-jsonschema
   liblnk-utils osslsigncode openssl time mono-4.0-gac
   locales bsdutils e2fsprogs
+  mono-mcs libmono-system4.0-cil libmono-system-core4.0-cil libmono-system-data4.0-cil
+  libmono-system-drawing4.0-cil libmono-system-windows-forms4.0-cil libmono-system-xml4.0-cil
+  libmono-system-configuration4.0-cil libmono-system-numerics4.0-cil libmono-system-security4.0-cil
+  libmono-posix4.0-cil
 )
 command -v npm >/dev/null || packages+=(npm)
 
