@@ -440,7 +440,8 @@ def build_dotnet(facts: dict, work: Path) -> Path:
         if key in facts:
             attributes.append(f"[assembly: {attribute}({cs_string(facts[key])})]")
     if isinstance(facts.get("version"), str):
-        attributes.append(f'[assembly: AssemblyVersion("{".".join(str(min(n, 65534)) for n in numbers(facts["version"]))}")]')
+        fixed = ".".join(str(min(n, 65534)) for n in numbers(facts["version"]))
+        attributes.append(f'[assembly: AssemblyVersion("{fixed}")]')
         attributes.append(f"[assembly: AssemblyFileVersion({cs_string(facts['version'])})]")
         attributes.append(f"[assembly: AssemblyInformationalVersion({cs_string(facts['version'])})]")
     references, uses = [], []
@@ -507,8 +508,8 @@ def prepare():
         icon.write_bytes(icon_bytes())
     if not (WORK / "signing-cert.pem").exists():
         run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650", "-subj",
-             "/CN=Pinwright Release Corpus Signer", "-keyout", "signing-key.pem.partial", "-out", "signing-cert.pem.partial"],
-            WORK)
+             "/CN=Pinwright Release Corpus Signer", "-keyout", "signing-key.pem.partial",
+             "-out", "signing-cert.pem.partial"], WORK)
         (WORK / "signing-key.pem.partial").replace(WORK / "signing-key.pem")
         (WORK / "signing-cert.pem.partial").replace(WORK / "signing-cert.pem")
 
