@@ -1,10 +1,14 @@
 #include "discovery/arch_folders.h"
 
+#include <algorithm>
+#include <string>
+
 #include "discovery/executable_filter.h"
 #include "discovery/folder_rules.h"
 #include "discovery/twin_builds.h"
 #include "platform/directory_walk.h"
 #include "utils/path_text.h"
+#include "utils/text.h"
 
 namespace pinwright {
 
@@ -26,23 +30,86 @@ std::optional<std::uint16_t> builds_machine(FileSystem& fs, ExecutableRecords& r
 
 }  // namespace
 
+namespace {
+
+// The executables directly in `folder`.
+std::vector<fs::path> executables_in(FileSystem& fs, const fs::path& folder) {
+  std::vector<fs::path> executables;
+  if (const auto listing = fs.list(folder)) {
+    for (const DirEntry& entry : *listing) {
+      if (is_executable(fs, entry)) executables.push_back(entry.path);
+    }
+  }
+  return executables;
+}
+
+// The file names of `executables`, lowercased and sorted.
+std::vector<std::string> names_of(const std::vector<fs::path>& executables) {
+  std::vector<std::string> names;
+  names.reserve(executables.size());
+  for (const fs::path& executable : executables) names.push_back(ascii_lower(path_text(executable.filename())));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether the builds in `a` and `b` are of one program: the two folders
+// hold executables of the same names, and the first describes itself
+// alike in both (the same product and description, which it must have:
+// two programs can share a name such as Launcher.exe, or a helper such as
+// Update.exe, but not all their executables and what they say they are).
+bool same_program(ExecutableRecords& records, const std::vector<fs::path>& a, const std::vector<fs::path>& b) {
+  if (a.empty() || names_of(a) != names_of(b)) return false;
+  const auto twin = std::find_if(b.begin(), b.end(), [&](const fs::path& y) {
+    return ascii_iequals(path_text(a.front().filename()), path_text(y.filename()));
+  });
+  const ExecutableFacts& first = records.of(a.front()).version();
+  const ExecutableFacts& second = records.of(*twin).version();
+  return first.product_name && first.file_description && first.product_name == second.product_name &&
+         first.file_description == second.file_description;
+}
+
+// Among builds for the same processor, the one a person starts: the folder
+// whose name the others' extend (x64 before x64Vk, Release before Release
+// SDL2), else the shortest name, else the first.
+bool plainer(const fs::path& a, const fs::path& b) {
+  const std::string x = ascii_lower(path_text(a.filename()));
+  const std::string y = ascii_lower(path_text(b.filename()));
+  return x.size() < y.size() && y.starts_with(x) ? true : x.size() < y.size();
+}
+
+}  // namespace
+
 std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folders, ExecutableRecords& records,
                                              const fs::path& folder, std::uint16_t processor_architecture) {
   const auto listing = fs.list(folder);
   if (!listing) return std::nullopt;
-  std::vector<fs::path> builds;
+  // The sub-folders named for a processor that hold executables are
+  // builds; so is any other such sub-folder whose program is one of
+  // theirs (x64Vk beside x64), and, when none is named for a processor,
+  // sibling folders whose programs are one (Release and Release SDL2).
+  std::vector<fs::path> named;
   std::vector<std::optional<std::uint16_t>> named_machines;
-  std::vector<fs::path> other_folders;
+  std::vector<fs::path> others;
   for (const DirEntry& entry : *listing) {
     if (!entry.is_real_directory()) continue;
     const auto name = strict_path_text(entry.path.filename());
     const auto machine = name ? arch_folder_machine(*name) : std::nullopt;
     if (machine && folders.has_executable(entry.path)) {
-      builds.push_back(entry.path);
+      named.push_back(entry.path);
       named_machines.push_back(machine);
     } else {
-      other_folders.push_back(entry.path);
+      others.push_back(entry.path);
     }
+  }
+  std::vector<fs::path> builds = named;
+  std::vector<std::optional<std::uint16_t>> machines_by_name = named_machines;
+  std::vector<fs::path> other_folders;
+  for (const fs::path& other : others) {
+    const std::vector<fs::path> inside = executables_in(fs, other);
+    const bool build =
+        !inside.empty() && (builds.empty() || same_program(records, executables_in(fs, builds[0]), inside));
+    (build ? builds : other_folders).push_back(other);
+    if (build) machines_by_name.push_back(std::nullopt);
   }
   if (builds.size() < 2) return std::nullopt;
   for (const fs::path& other : other_folders) {
@@ -51,10 +118,13 @@ std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folder
   std::vector<std::optional<std::uint16_t>> machines;
   for (std::size_t i = 0; i < builds.size(); ++i) {
     const auto read = builds_machine(fs, records, builds[i]);
-    machines.push_back(read ? read : named_machines[i]);
+    machines.push_back(read ? read : machines_by_name[i]);
   }
-  const auto native = most_native(machines, processor_architecture);
+  auto native = most_native(machines, processor_architecture);
   if (!native) return std::nullopt;
+  for (std::size_t i = 0; i < builds.size(); ++i) {
+    if (i != *native && machines[i] == machines[*native] && plainer(builds[i], builds[*native])) native = i;
+  }
   ArchFolders layout{builds[*native], {}};
   for (std::size_t i = 0; i < builds.size(); ++i) {
     if (i != *native) layout.others.push_back(builds[i]);

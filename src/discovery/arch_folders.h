@@ -1,7 +1,11 @@
-// A program whose builds for several processors lie in sibling folders named
-// for them (App\x86\app.exe, App\x64\app.exe): one program, whose root is
-// the folder above the builds, and whose shortcut goes to the build the
-// computer runs natively.
+// A program whose builds lie in sibling folders: builds for several
+// processors in folders named for them (App\x86\app.exe, App\x64\app.exe),
+// and variants of one program in folders of any name (Hades\x64Vk beside
+// Hades\x64, DOSBox-X\Release SDL2 beside Release), told by an executable
+// of the same name that describes itself alike. One program, whose root is
+// the folder above the builds, and whose shortcut goes to the build a
+// person would start: the one the computer runs natively, and of those the
+// folder without a qualifier.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +20,19 @@
 namespace pinwright {
 
 struct ArchFolders {
-  std::filesystem::path native;               // the build the computer runs best
-  std::vector<std::filesystem::path> others;  // the other builds, in listing order
+  std::filesystem::path native;  // the build the computer runs best
+  // The other builds: those in folders named for a processor, then the
+  // variants, each in listing order.
+  std::vector<std::filesystem::path> others;
 };
 
-// Whether `folder` holds builds of one program in sub-folders named for
-// processors (arch_folder_machine): two or more such sub-folders hold
-// executables directly, and no other sub-folder is a program folder of its
-// own (folder_rules.h), which would make `folder` a category. Each build's processor is that
-// of its first executable whose PE headers say one (read through `records`),
-// else the one its folder's name announces. Nothing when `folder` is no such
+// Whether `folder` holds builds of one program: two or more sub-folders
+// hold its executables directly (those named for processors,
+// arch_folder_machine, and their variants; or, when none is so named,
+// variants of the first), and no other sub-folder is a program folder of
+// its own (folder_rules.h), which would make `folder` a category. Each
+// build's processor is that of its first executable whose PE headers say
+// one (read through `records`), else the one its folder's name announces. Nothing when `folder` is no such
 // layout, or when the computer of `processor_architecture` runs none of
 // the builds.
 std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folders, ExecutableRecords& records,

@@ -23,6 +23,11 @@ namespace pinwright {
 
 namespace fs = std::filesystem;
 
+bool is_part_folder(const fs::path& folder) {
+  const auto name = strict_path_text(final_name(folder));
+  return name && is_part_folder_name(*name);
+}
+
 bool FolderFacts::is_executable(const DirEntry& entry) { return pinwright::is_executable(*fs_, entry); }
 
 bool FolderFacts::is_root_marker(const DirEntry& entry) {
@@ -73,8 +78,10 @@ bool FolderFacts::is_single_file(const fs::path& folder) {
 bool FolderFacts::is_hybrid(const fs::path& folder) {
   Facts& facts = of(folder);
   if (!facts.hybrid) {
-    facts.hybrid =
-        is_hybrid_dir(*fs_, folder, hybrid_skips_, [this](const fs::path& sub) { return is_program_folder(sub); });
+    // A sub-folder named for a part of a program is no program beside it.
+    facts.hybrid = is_hybrid_dir(*fs_, folder, hybrid_skips_, [this](const fs::path& sub) {
+      return !is_part_folder(sub) && is_program_folder(sub);
+    });
   }
   return *facts.hybrid;
 }

@@ -15,6 +15,9 @@
 
 namespace pinwright {
 
+// Whether `folder` is named for a part of a program (kPartFolders).
+bool is_part_folder(const std::filesystem::path& folder);
+
 class FolderFacts {
  public:
   // What the hybrid test leaves uncounted: what the walk skips.
@@ -53,13 +56,17 @@ class FolderFacts {
   // without recursion, however deep the tree.
   bool holds_program_folders(const std::filesystem::path& folder);
 
+  // Whether `folder` is a program folder, or holds one below folders
+  // without executables of their own (see `holds_program_folders`).
+  bool has_program_inside(const std::filesystem::path& folder) { return program_inside(folder); }
+
   // Whether `folder` directly holds an executable named like its folder
   // (tool.exe in Tool, named_like.h): such a folder is a program's own,
   // whatever its sub-folders hold.
   bool has_own_named_executable(const std::filesystem::path& folder);
 
-  // The walk's word on `folder`: it groups programs. No program's root
-  // climbs into it.
+  // The walk's word on `folder`: it groups programs (a category, or a
+  // hybrid). No program's root climbs into it.
   void mark_category(const std::filesystem::path& folder);
   bool is_category(const std::filesystem::path& folder);
 

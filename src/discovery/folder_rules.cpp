@@ -3,8 +3,12 @@
 #include <array>
 
 #include "discovery/arch_folders.h"
+#include "discovery/folder_vocabulary.h"
 #include "discovery/portable_apps_program.h"
 #include "discovery/updater_layout.h"
+#include "platform/directory_walk.h"
+#include "utils/path_text.h"
+#include "utils/text.h"
 
 namespace pinwright {
 
@@ -49,6 +53,62 @@ FolderVerdict loose_programs(FolderContext& context, const fs::path& claimed, co
 
 namespace {
 
+// The real sub-folders of `folder`.
+std::vector<fs::path> sub_folders(FolderContext& context, const fs::path& folder) {
+  std::vector<fs::path> folders;
+  if (const auto listing = context.fs.list(folder)) {
+    for (const DirEntry& entry : *listing) {
+      if (entry.is_real_directory()) folders.push_back(entry.path);
+    }
+  }
+  return folders;
+}
+
+// A folder without executables of its own whose sub-folders are the parts
+// of one program (its binaries, libraries, data, add-ons, a runtime it
+// brings: kPartFolders) is that program's tree: D:\Green\GIMP with bin,
+// lib and share. The program found in it claims it whole, so that the
+// plug-ins in lib and the runtime's tools are never programs of their own.
+// Without a program found at the top of its parts, the folder is no such
+// tree, and the rules below it decide.
+std::optional<FolderVerdict> program_tree(FolderContext& context, const fs::path& folder) {
+  FolderFacts& folders = context.folders;
+  if (folders.has_executable(folder)) return std::nullopt;
+  bool holds_program = false;
+  for (const fs::path& sub : sub_folders(context, folder)) {
+    if (!folders.has_program_inside(sub)) continue;
+    if (!is_part_folder(sub)) return std::nullopt;
+    holds_program = true;
+  }
+  if (!holds_program) return std::nullopt;
+  FolderVerdict verdict = recognised_program(context, folder, folder);
+  if (!verdict.recognition->best()) return std::nullopt;
+  verdict.recognition->root = folder;
+  verdict.claims = folder;
+  verdict.rule = "program_tree";
+  return verdict;
+}
+
+// A folder with executables of its own beside a program of its own in a
+// sub-folder (a sub-folder, named for no part of a program, whose program
+// folder holds an executable named like it: CPU-Z\cpuz_x64.exe) is a
+// container of programs that holds programs of its own too: each of its
+// executables is a program, and each sub-folder is classified in turn. A
+// loose program and its settings never make the programs beside it its
+// own.
+std::optional<FolderVerdict> programs_beside(FolderContext& context, const fs::path& folder) {
+  FolderFacts& folders = context.folders;
+  // A folder named like its own program is that program's (own_program,
+  // green): what lies in its sub-folders is part of it.
+  if (!folders.has_executable(folder) || folders.has_own_named_executable(folder)) return std::nullopt;
+  for (const fs::path& sub : sub_folders(context, folder)) {
+    if (!is_part_folder(sub) && folders.is_program_folder(sub) && folders.has_own_named_executable(sub)) {
+      return verdict_of(folder, FolderKind::Hybrid, "programs_beside");
+    }
+  }
+  return std::nullopt;
+}
+
 // A folder without executables of its own that holds program folders, at
 // any depth below folders like it, groups programs: D:\Green\Office\Viewer
 // makes both D:\Green and D:\Green\Office categories.
@@ -87,10 +147,12 @@ std::optional<FolderVerdict> hybrid(FolderContext& context, const fs::path& fold
 
 bool holds_green(FolderFacts& folders, const fs::path& folder) { return folders.is_green(folder); }
 
-// A portable program's folder: its main program is recognised.
+// A portable program's folder: its main program is recognised, among its
+// own executables first when one of them is named like it (the program is
+// the candidate whose own name is the folder's, not a plug-in's).
 std::optional<FolderVerdict> green(FolderContext& context, const fs::path& folder) {
   if (!context.folders.is_green(folder)) return std::nullopt;
-  FolderVerdict verdict = recognised_program(context, folder, folder);
+  FolderVerdict verdict = recognised_program(context, folder, folder, context.folders.has_own_named_executable(folder));
   verdict.rule = "green";
   return verdict;
 }
@@ -110,9 +172,11 @@ constexpr std::array kRules = {
     FolderRule{"portable_apps", true, &holds_portable_apps, &portable_apps_verdict},
     FolderRule{"arch_folders", true, nullptr, &arch_folders_verdict},
     FolderRule{"updater_layout", true, &holds_updater_layout, &updater_layout_verdict},
+    FolderRule{"program_tree", true, nullptr, &program_tree},
     FolderRule{"category", false, nullptr, &category},
     FolderRule{"single_file", true, &holds_single_file, &single_file},
     FolderRule{"own_program", true, nullptr, &own_program},
+    FolderRule{"programs_beside", false, nullptr, &programs_beside},
     FolderRule{"hybrid", false, nullptr, &hybrid},
     FolderRule{"green", true, &holds_green, &green},
     FolderRule{"other", false, &holds_always, &other},

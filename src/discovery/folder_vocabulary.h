@@ -65,6 +65,47 @@ static_assert(vocabulary_detail::all_in(kMarkerExtensions, kDataExtensions));
 inline constexpr std::array<std::string_view, 3> kDocumentExtensions = {"txt", "md", "pdf"};
 inline constexpr std::array<std::string_view, 4> kDocumentStems = {"readme", "license", "eula", "changelog"};
 
+// Folders named for a part of one program rather than for a program: its
+// binaries, libraries, shared data and resources, add-ons, settings,
+// languages, documentation, its uninstaller, or a runtime it brings along
+// (a Java runtime in jbr or jre, Python, Mono). A folder whose sub-folders
+// are all such parts is one program's tree; a folder so named is never a
+// program of its own beside its siblings. A name matches when it is one of
+// these, or ends in one as a word of its own (CdiResource, Game_Data).
+inline constexpr auto kPartFolders = std::to_array<std::string_view>(
+    {// binaries and libraries
+     "bin", "bin32", "bin64", "program", "executables", "x64", "x86", "win64", "win32", "lib", "lib64", "libs",
+     // data and resources
+     "data", "share", "assets", "resource", "resources", "res", "content", "images", "icons", "fonts", "themes",
+     "skins", "sounds", "templates",
+     // add-ons
+     "modules", "plugins", "plug-ins", "extensions", "addons", "add-ons", "drivers", "components",
+     // settings and languages
+     "etc", "conf", "config", "settings", "locale", "locales", "lang", "languages", "translations",
+     // documentation and the uninstaller
+     "doc", "docs", "help", "man", "license", "legal", "uninst",
+     // a runtime brought along
+     "jbr", "jre", "runtime", "python", "mono", "monobleedingedge"});
+
+// Whether a folder named `name` is named for a part of a program
+// (kPartFolders): the name is one of them, or ends in one after a
+// character that is no letter or digit, or where a capital letter begins
+// the part (CdiResource); "Adventures" does not end in "res".
+constexpr bool is_part_folder_name(std::string_view name) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto alphanumeric = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  return std::any_of(kPartFolders.begin(), kPartFolders.end(), [&](std::string_view part) {
+    if (part.size() > name.size()) return false;
+    const std::size_t start = name.size() - part.size();
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      if (lower(name[start + i]) != part[i]) return false;
+    }
+    return start == 0 || !alphanumeric(name[start - 1]) || (name[start] >= 'A' && name[start] <= 'Z');
+  });
+}
+
 // Folders that hold the system's own data, never programs.
 inline constexpr std::array<std::string_view, 5> kSystemFolders = {"$RECYCLE.BIN", "System Volume Information",
                                                                    "Recovery", "Config.Msi", "MSOCache"};

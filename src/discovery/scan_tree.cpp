@@ -222,8 +222,9 @@ class TreeScan {
     const std::size_t number = decisions_++;
     decided_path_.push_back(number);
     const FolderVerdict verdict = classify_folder(context_, folder);
-    // The walk's word on a category: no program's root climbs into it.
-    if (verdict.kind == FolderKind::Category) folders_.mark_category(folder);
+    // The walk's word on a folder that groups programs, a category or a
+    // hybrid: no program's root climbs into it.
+    if (verdict.kind == FolderKind::Category || verdict.kind == FolderKind::Hybrid) folders_.mark_category(folder);
     sink_.decided(verdict);
     explain_ignored_description(verdict);
     if (in_.reporter.wants_facts()) {

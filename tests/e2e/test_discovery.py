@@ -160,7 +160,9 @@ def test_suite_bin_and_x64_make_one_program(pinwright, tree):
         tree.file(f"green/Suite/{sub}/suite.dll")
     run = pinwright(tree.win("green"), winpath(tree.folder("menu")))
     assert run.returncode == 0
-    assert line("info", f"[Category] {tree.win('green/Suite')}") in lines(run.stdout)
+    # bin and x64 hold one program, alike in name and description: Suite is
+    # that program's folder, not a category of two.
+    assert line("info", f"[Green] {tree.win('green/Suite')}") in lines(run.stdout)
     assert sum(l.startswith("  Info         [Green]") and "Suite" in l for l in lines(run.stdout)) == 1
     assert shortcuts(tree.root / "menu") == ["Fixture Suite.lnk", "app.lnk"]
 

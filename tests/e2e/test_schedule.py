@@ -220,7 +220,10 @@ def earlier_task_xml(command: str) -> str:
 def test_the_task_an_earlier_version_made_for_the_same_paths_gives_way(pinwright, green, taskxml):
     args = [green.win("green"), green.win("menu")]
     name = task_name(*args)
-    earlier = name.rsplit(" ", 1)[0]  # the same words, without the hash
+    # An earlier version named the task by its words alone, uncut; the tree
+    # here is named shortly enough for that name to fit.
+    earlier = f"Pinwright - {words(args[0])} to {words(args[1])}"
+    assert len(earlier) <= 160
     log = '"%LOCALAPPDATA%\\Pinwright\\logs\\' + earlier + '.log"'
     own = earlier_task_xml(f"{winpath(EXE)} {args[0]} {args[1]} --prune --log {log}")
     taskxml.register(earlier, own)

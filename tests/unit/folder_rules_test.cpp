@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "discovery/folder_vocabulary.h"
 #include "discovery/scan_tree.h"
 #include "executable/memory_file_system.h"
 #include "executable/pe_image.h"
@@ -191,19 +192,41 @@ TEST(FolderRules, WholeTrees) {
        {"Bar/App/AppInfo/appinfo.ini", "Bar/bar.exe", "Bar/bar.ini"},
        {".: category category", "Bar: green green", "+ Bar/bar.exe"}},
       {"a hybrid beside a category: its sub-folders are classified in turn",
-       {"Mixed/launcher.exe", "Mixed/Viewer/viewer.exe", "Mixed/Viewer/viewer.ini", "Games/Chess/chess.exe",
+       {"Mixed/launcher.exe", "Mixed/Other/viewer.exe", "Mixed/Other/viewer.ini", "Games/Chess/chess.exe",
         "Games/Chess/chess.dat"},
-       {".: category category", "Mixed: hybrid hybrid", "+ Mixed/launcher.exe", "Mixed/Viewer: green green",
-        "+ Mixed/Viewer/viewer.exe", "Games: category category", "Games/Chess: green green",
-        "+ Games/Chess/chess.exe"}},
+       {".: category category", "Mixed: hybrid hybrid", "+ Mixed/launcher.exe", "Mixed/Other: green green",
+        "+ Mixed/Other/viewer.exe", "Games: category category", "Games/Chess: green green", "+ Games/Chess/chess.exe"}},
+      {"a loose program and its settings beside programs of their own: each is a program",
+       {"Utilities/rufus-4.5p.exe", "Utilities/rufus.ini", "Utilities/CPU-Z/cpuz_x64.exe", "Utilities/CPU-Z/cpuz.ini",
+        "Utilities/HWiNFO/HWiNFO64.exe", "Utilities/HWiNFO/HWiNFO64.INI"},
+       {".: category category", "Utilities: programs_beside hybrid", "+ Utilities/rufus-4.5p.exe",
+        "Utilities/CPU-Z: green green", "+ Utilities/CPU-Z/cpuz_x64.exe", "Utilities/HWiNFO: green green",
+        "+ Utilities/HWiNFO/HWiNFO64.exe"}},
+      {"a program's tree: its parts are never programs of their own",
+       {"GIMP/bin/gimp.exe", "GIMP/bin/gimp.dll", "GIMP/lib/gimp/plug-ins/blur/blur.exe",
+        "GIMP/lib/gimp/plug-ins/blur/blur.dll", "GIMP/share/gimp/tips.xml", "GIMP/jbr/bin/javaw.exe",
+        "GIMP/jbr/bin/jvm.dll"},
+       {".: category category", "GIMP: program_tree green", "+ GIMP/bin/gimp.exe"}},
+      {"a category named like a part, its programs too deep for a tree's, is a category",
+       {"Media/VLC/vlc.exe", "Media/VLC/vlc.dll"},
+       {".: category category", "Media: category category", "Media/VLC: green green", "+ Media/VLC/vlc.exe"}},
       {"a program named like its folder beside program folders is that folder's own",
-       {"Suite/suite.exe", "Suite/Plugins/plugin.exe", "Suite/Plugins/plugin.dll"},
+       {"Suite/suite.exe", "Suite/data/", "Suite/Engine/engine.exe", "Suite/Engine/engine.dll"},
        {".: category category", "Suite: own_program green", "+ Suite/suite.exe"}},
       {"a folder no rule describes is searched all the same, but groups nothing",
        {"Odd/odd.exe", "Odd/notes.docx"},
        {".: other green", "+ Odd/odd.exe"}},
   };
   for (const TreeCase& c : cases) EXPECT_EQ(scan_lines(c.files), c.expected) << c.name;
+}
+
+TEST(FolderRules, NamesOfAProgramsParts) {
+  for (const char* name : {"bin", "Plugins", "CdiResource", "Game_Data", "jbr", "MonoBleedingEdge", "share"}) {
+    EXPECT_TRUE(is_part_folder_name(name)) << name;
+  }
+  for (const char* name : {"Adventures", "Tools", "CPU-Z", "Release SDL2", "x64Vk", "Media"}) {
+    EXPECT_FALSE(is_part_folder_name(name)) << name;
+  }
 }
 
 TEST(FolderRules, AProgramFolderIsWhatTheFirstRuleOnItsOwnContentsSays) {
@@ -221,8 +244,8 @@ TEST(FolderRules, AProgramFolderIsWhatTheFirstRuleOnItsOwnContentsSays) {
 // The drawn tree hangs each folder below the one the scan walked through to
 // reach it, and each program on the line of the folder that chose it or
 // below the folder it was met in: a hybrid's own program beside the program
-// folder inside it, a program whose root climbed out of its bin folder, and
-// the native build of loose executables.
+// folder inside it, a program found in its tree's bin folder, and the native
+// build of loose executables.
 TEST(FolderRules, TheTreeIsDrawnFromTheDecisions) {
   Catalogue::set_locale("en");
   const std::string separator = path_text(fs::path("/").make_preferred());
@@ -235,8 +258,7 @@ TEST(FolderRules, TheTreeIsDrawnFromTheDecisions) {
             "│   └── Viewer  [green]  viewer.exe, score 206 > 119  → viewer\n"
             "├── Games  [category]\n"
             "│   └── Chess  [green]  chess.exe, score 206 > 119  → chess\n"
-            "├── Tool  [category]\n"
-            "│   └── bin  [green]  tool.exe, score 206 > 119  → tool\n"
+            "├── Tool  [green]  tool.exe, score 206 > 119  → tool\n"
             "└── Kit  [green]\n"
             "    └── x64" +
                 separator + "kit.exe  → kit\n");
