@@ -1,9 +1,8 @@
 // Everything the program learns about one executable file: what its PE
 // headers, its version resource, its icons, what it links and its metadata
-// say. Scoring,
-// the template variables and the reporters all read the same record, and
-// each part of it is read from the file at most once per run (see
-// executable_record.h).
+// say. Scoring, the template variables and the reporters all read the same
+// record, and each part of it is read from the file at most once per run
+// (see executable_record.h).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // What an executable file says about itself to the system: graphical or
 // console, machine type and Authenticode certificate table from its PE
-// headers, what it links, and whether it carries icons. Each header probe maps the file
-// read-only, reads it (see pe_image.h) and releases it before returning.
+// headers, what it links, and whether it carries icons. Each header probe,
+// and the probe of the links, maps the file read-only, reads it (see
+// pe_image.h and pe_links.h) and releases it before returning.
 #pragma once
 
 #include <cstdint>
