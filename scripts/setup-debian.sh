@@ -4,7 +4,8 @@
 # (with which the build fixes one of them), GoogleTest, clang-format and
 # clang-tidy, clang and its libFuzzer runtime for `scripts/dev fuzz`, the test
 # tools (with a JSON Schema validator), a real .NET program built for any CPU
-# (gacutil.exe of mono-4.0-gac), chattr (e2fsprogs) for the tests of a folder
+# (gacutil.exe of mono-4.0-gac), Mono's C# compiler and the Windows Forms
+# assembly for a .NET test program, chattr (e2fsprogs) for the tests of a folder
 # that refuses writes, and the locales the Chinese test runs use;
 # npm for `scripts/dev realworld`, unless an npm is already there; Mono's C#
 # compiler and the assemblies its generated programs reference, for
@@ -20,7 +21,7 @@ packages=(
   libcli11-dev libtomlplusplus-dev nlohmann-json3-dev googletest
   unicode-data
   python3 python3-pytest python3-jsonschema
-  liblnk-utils osslsigncode openssl time mono-4.0-gac
+  liblnk-utils osslsigncode openssl time mono-4.0-gac mono-mcs libmono-system-windows-forms4.0-cil
   locales bsdutils e2fsprogs
   mono-mcs libmono-system4.0-cil libmono-system-core4.0-cil libmono-system-data4.0-cil
   libmono-system-drawing4.0-cil libmono-system-windows-forms4.0-cil libmono-system-xml4.0-cil

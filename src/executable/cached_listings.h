@@ -36,6 +36,9 @@ class CachedListings final : public FileSystem {
   void read_icons(const std::filesystem::path& path, ExecutableFacts& facts) override {
     inner_->read_icons(path, facts);
   }
+  void read_links(const std::filesystem::path& path, ExecutableFacts& facts) override {
+    inner_->read_links(path, facts);
+  }
   void read_metadata(const std::filesystem::path& path, ExecutableFacts& facts) override {
     inner_->read_metadata(path, facts);
   }

@@ -1,14 +1,15 @@
 // Everything the program learns about one executable file: what its PE
-// headers, its version resource, its icons and its metadata say. Scoring,
-// the template variables and the reporters all read the same record, and
-// each part of it is read from the file at most once per run (see
-// executable_record.h).
+// headers, its version resource, its icons, what it links and its metadata
+// say. Scoring, the template variables and the reporters all read the same
+// record, and each part of it is read from the file at most once per run
+// (see executable_record.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "executable/pe_links.h"
 #include "utils/date_time.h"
 
 namespace pinwright {
@@ -49,6 +50,10 @@ struct ExecutableFacts {
 
   // How many icons the shell finds in the file.
   unsigned icon_count = 0;
+
+  // The DLLs, window functions and assemblies the file links (pe_links.h);
+  // nothing until they are read, or when the file cannot be read.
+  std::optional<ExecutableLinks> links;
 
   // File metadata, links followed: size in bytes and times in local time.
   std::optional<std::uint64_t> size;

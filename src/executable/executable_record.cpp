@@ -31,6 +31,12 @@ const ExecutableFacts& ExecutableRecord::icons() {
   return facts_;
 }
 
+const ExecutableFacts& ExecutableRecord::links() {
+  if (!links_read_) fs_->read_links(path_, facts_);
+  links_read_ = true;
+  return facts_;
+}
+
 const ExecutableFacts& ExecutableRecord::metadata() {
   if (!metadata_read_) fs_->read_metadata(path_, facts_);
   metadata_read_ = true;

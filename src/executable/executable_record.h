@@ -21,11 +21,12 @@ class ExecutableRecord {
   const std::filesystem::path& path() const { return path_; }
 
   // The facts with at least the named part read. The PE headers are cheap;
-  // the version resource and the icons are the dear reads; the metadata
-  // gives the size (unless already known) and the times.
+  // the version resource, the icons and the links are the dear reads; the
+  // metadata gives the size (unless already known) and the times.
   const ExecutableFacts& headers();
   const ExecutableFacts& version();
   const ExecutableFacts& icons();
+  const ExecutableFacts& links();
   const ExecutableFacts& metadata();
 
   // The file's size as a folder listing gave it, which spares reading the
@@ -40,6 +41,7 @@ class ExecutableRecord {
   bool headers_read_ = false;
   bool version_read_ = false;
   bool icons_read_ = false;
+  bool links_read_ = false;
   bool metadata_read_ = false;
 };
 

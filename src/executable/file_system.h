@@ -37,10 +37,12 @@ class FileSystem {
 
   // Each fills one part of `facts` for the executable at `path` and leaves
   // the rest alone; what cannot be read stays missing. The PE headers are
-  // cheap to read; the version resource and the icons are dear.
+  // cheap to read; the version resource, the icons and the links are dear
+  // (the links walk the import table and the .NET metadata).
   virtual void read_headers(const std::filesystem::path& path, ExecutableFacts& facts) = 0;
   virtual void read_version(const std::filesystem::path& path, ExecutableFacts& facts) = 0;
   virtual void read_icons(const std::filesystem::path& path, ExecutableFacts& facts) = 0;
+  virtual void read_links(const std::filesystem::path& path, ExecutableFacts& facts) = 0;
   // Size and times; a size already known is kept.
   virtual void read_metadata(const std::filesystem::path& path, ExecutableFacts& facts) = 0;
 

@@ -1,7 +1,7 @@
 // The file-system seam on Windows: folder listings from the walk's own
 // reader (with its cache of recent listings), facts from the PE probe, the
-// version functions, the shell's icon reader, the file's metadata, and the
-// text of small files through a read-only mapping.
+// version functions, the shell's icon reader, the file's links and its
+// metadata, and the text of small files through a read-only mapping.
 #include "platform/win32.h"  // before the other Windows headers
 
 #include <algorithm>
@@ -79,6 +79,10 @@ class WindowsFileSystem final : public FileSystem {
 
   void read_icons(const std::filesystem::path& path, ExecutableFacts& facts) override {
     facts.icon_count = icon_count(path);
+  }
+
+  void read_links(const std::filesystem::path& path, ExecutableFacts& facts) override {
+    facts.links = probe_links(path);
   }
 
   void read_metadata(const std::filesystem::path& path, ExecutableFacts& facts) override {

@@ -124,6 +124,11 @@ void InMemoryFileSystem::read_icons(const fs::path& path, ExecutableFacts& facts
   if (const ExecutableFacts* known = facts_of(path)) facts.icon_count = known->icon_count;
 }
 
+void InMemoryFileSystem::read_links(const fs::path& path, ExecutableFacts& facts) {
+  ++dear_reads_;
+  if (const ExecutableFacts* known = facts_of(path)) facts.links = known->links;
+}
+
 void InMemoryFileSystem::read_metadata(const fs::path& path, ExecutableFacts& facts) {
   const Node* node = resolve(path);
   if (node == nullptr || node->kind != Node::Kind::File) return;

@@ -32,8 +32,8 @@ class InMemoryFileSystem final : public FileSystem {
   // Listing the folder `path`, or reading the file `path`, fails from now on.
   void make_unreadable(const std::filesystem::path& path);
 
-  // How many listings have been asked for, and how many times each part of
-  // an executable's facts was read.
+  // How many listings have been asked for, and how many times a dear part
+  // of an executable's facts (version, icons, links) was read.
   std::size_t listings() const { return listings_; }
   std::size_t dear_reads() const { return dear_reads_; }
 
@@ -44,6 +44,7 @@ class InMemoryFileSystem final : public FileSystem {
   void read_headers(const std::filesystem::path& path, ExecutableFacts& facts) override;
   void read_version(const std::filesystem::path& path, ExecutableFacts& facts) override;
   void read_icons(const std::filesystem::path& path, ExecutableFacts& facts) override;
+  void read_links(const std::filesystem::path& path, ExecutableFacts& facts) override;
   void read_metadata(const std::filesystem::path& path, ExecutableFacts& facts) override;
   Result<std::optional<std::string>> read_small_file(const std::filesystem::path& path, std::size_t limit) override;
 

@@ -1,49 +1,17 @@
 #include "executable/pe_image.h"
 
 #include <algorithm>
-#include <array>
-#include <cassert>
 #include <optional>
 #include <vector>
 
+#include "executable/pe_layout.h"
 #include "utils/little_endian.h"
 
 namespace pinwright {
 
 namespace {
 
-using Bytes = std::span<const std::byte>;
-
-constexpr std::uint16_t kDosSignature = 0x5A4D;     // "MZ"
-constexpr std::uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
-constexpr std::uint64_t kDosHeaderSize = 64;
-constexpr std::uint64_t kPeOffsetField = 0x3C;  // e_lfanew
-// Behind e_lfanew: the signature, then the 20-byte COFF file header.
-constexpr std::uint64_t kSignatureAndCoffSize = 24;
-constexpr std::uint64_t kMachineField = 4;
-constexpr std::uint64_t kSectionCountField = 6;
-constexpr std::uint64_t kOptionalHeaderSizeField = 20;
-// Subsystem lies at offset 68 of the optional header in PE32 and PE32+ alike.
-constexpr std::uint64_t kSubsystemField = 68;
-constexpr std::uint64_t kSizeOfHeadersField = 60;
-constexpr std::uint64_t kSectionHeaderSize = 40;
-constexpr std::uint64_t kDataDirectorySize = 8;
-constexpr std::uint32_t kMaxDataDirectories = 16;
-
-constexpr std::uint16_t kMagicPe32 = 0x10B;
-constexpr std::uint16_t kMagicPe32Plus = 0x20B;
-
-constexpr std::size_t kExportDirectory = 0;
-constexpr std::size_t kImportDirectory = 1;
-constexpr std::size_t kResourceDirectory = 2;
-constexpr std::size_t kCertificateDirectory = 4;
-constexpr std::size_t kDebugDirectory = 6;
-constexpr std::size_t kTlsDirectory = 9;
-constexpr std::size_t kClrDirectory = 14;
-
-// IMAGE_COR20_HEADER: its size, and where its Flags lie.
-constexpr std::uint64_t kClrHeaderSize = 72;
-constexpr std::uint64_t kClrFlagsField = 16;
+using namespace pe_layout;
 
 constexpr std::uint64_t kResourceTableHeaderSize = 16;
 constexpr std::uint64_t kResourceEntrySize = 8;
@@ -57,144 +25,11 @@ constexpr std::uint32_t kResourceTypeVersion = 16;
 constexpr std::uint32_t kMaxVersionResourceSize = 64 * 1024;
 
 constexpr std::uint64_t kExportDirectorySize = 40;
-constexpr std::uint64_t kImportDescriptorSize = 20;
 constexpr std::uint64_t kCertificateHeaderSize = 8;
 constexpr std::uint16_t kCertificateRevision1 = 0x0100;
 constexpr std::uint16_t kCertificateRevision2 = 0x0200;
 constexpr std::uint16_t kFirstCertificateType = 1;  // WIN_CERT_TYPE_X509
 constexpr std::uint16_t kLastCertificateType = 4;   // WIN_CERT_TYPE_TS_STACK_SIGNED
-
-// The `length` bytes of `bytes` at `offset`, when all of them are there.
-std::optional<Bytes> slice(Bytes bytes, std::uint64_t offset, std::uint64_t length) {
-  if (offset > bytes.size() || length > bytes.size() - offset) return std::nullopt;
-  return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-}
-
-struct DataDirectory {
-  std::uint32_t address = 0;  // An RVA; a file offset for the certificate table.
-  std::uint32_t size = 0;
-};
-
-struct OptionalHeader {
-  bool pe32_plus = false;
-  std::uint16_t subsystem = 0;
-  std::uint64_t image_base = 0;
-  std::uint32_t size_of_headers = 0;
-  std::array<DataDirectory, kMaxDataDirectories> directories{};
-};
-
-Result<OptionalHeader> parse_optional_header(Bytes header) {
-  if (header.size() < 2) return make_error("optional header too small for its magic");
-  OptionalHeader result;
-  const std::uint16_t magic = read16(header, 0);
-  std::uint64_t fixed_size = 0;
-  std::uint64_t directory_count_field = 0;
-  if (magic == kMagicPe32) {
-    fixed_size = 96;
-    directory_count_field = 92;
-  } else if (magic == kMagicPe32Plus) {
-    result.pe32_plus = true;
-    fixed_size = 112;
-    directory_count_field = 108;
-  } else {
-    return make_error("unknown optional header magic");
-  }
-  if (header.size() < fixed_size) return make_error("optional header too small for its magic");
-
-  result.subsystem = read16(header, kSubsystemField);
-  result.image_base = result.pe32_plus ? read64(header, 24) : read32(header, 28);
-  result.size_of_headers = read32(header, kSizeOfHeadersField);
-  const std::uint32_t directory_count = read32(header, directory_count_field);
-  if (directory_count > kMaxDataDirectories) return make_error("too many data directories");
-  const auto table = slice(header, fixed_size, directory_count * kDataDirectorySize);
-  if (!table) return make_error("data directories do not fit the optional header");
-  for (std::uint32_t i = 0; i < directory_count; ++i) {
-    result.directories[i] = {read32(*table, i * kDataDirectorySize), read32(*table, i * kDataDirectorySize + 4)};
-  }
-  return result;
-}
-
-struct Section {
-  std::uint32_t virtual_address = 0;
-  std::uint64_t mapped_size = 0;  // Bytes of the section that the file supplies.
-  std::uint32_t raw_offset = 0;
-  std::uint32_t raw_size = 0;     // as the section header claims
-  std::uint32_t memory_size = 0;  // Bytes the loader reserves for it, zero-filled past the file's.
-};
-
-// Finds the file bytes behind relative virtual addresses the way the loader
-// lays an image out: the headers at address 0, then each section's raw data
-// at its virtual address. Memory that a section only zero-fills has no bytes
-// in the file and does not resolve.
-class AddressMap {
- public:
-  AddressMap(Bytes file, std::uint32_t size_of_headers, Bytes section_table) : file_(file) {
-    headers_end_ = std::min<std::uint64_t>(size_of_headers, file.size());
-    const std::size_t count = section_table.size() / kSectionHeaderSize;
-    sections_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const Bytes header = section_table.subspan(i * kSectionHeaderSize, kSectionHeaderSize);
-      const std::uint32_t virtual_size = read32(header, 8);
-      const std::uint32_t raw_size = read32(header, 16);
-      const std::uint32_t extent = virtual_size != 0 ? virtual_size : raw_size;
-      sections_.push_back({read32(header, 12), std::min(extent, raw_size), read32(header, 20), raw_size, extent});
-    }
-    std::stable_sort(sections_.begin(), sections_.end(),
-                     [](const Section& a, const Section& b) { return a.virtual_address < b.virtual_address; });
-  }
-
-  // The file bytes from `rva` to the end of the headers or section data that
-  // hold it.
-  std::optional<Bytes> from(std::uint32_t rva) const {
-    if (rva < headers_end_) return slice(file_, rva, headers_end_ - rva);
-    auto next = std::upper_bound(sections_.begin(), sections_.end(), rva,
-                                 [](std::uint32_t value, const Section& s) { return value < s.virtual_address; });
-    if (next == sections_.begin()) return std::nullopt;
-    const Section& section = *(next - 1);
-    const std::uint64_t delta = rva - section.virtual_address;
-    if (delta >= section.mapped_size) return std::nullopt;
-    const std::uint64_t start = section.raw_offset + delta;
-    const std::uint64_t end = std::min<std::uint64_t>(section.raw_offset + section.mapped_size, file_.size());
-    if (start >= end) return std::nullopt;
-    return slice(file_, start, end - start);
-  }
-
-  // Whether the `length` bytes from `rva` lie in the memory of one section,
-  // file-backed or zero-filled. The loader gives a section without raw data
-  // (SizeOfRawData 0, as linkers write a .tls or .bss section) its memory
-  // all the same, filled with zeros.
-  bool in_memory(std::uint32_t rva, std::uint64_t length) const {
-    if (rva < headers_end_) return length <= headers_end_ - rva;
-    auto next = std::upper_bound(sections_.begin(), sections_.end(), rva,
-                                 [](std::uint32_t value, const Section& s) { return value < s.virtual_address; });
-    if (next == sections_.begin()) return false;
-    const Section& section = *(next - 1);
-    const std::uint64_t delta = rva - section.virtual_address;
-    return delta < section.memory_size && length <= section.memory_size - delta;
-  }
-
-  // Whether the raw data of every section lies inside the file: a file cut
-  // short loses the end of its last sections.
-  bool sections_complete() const {
-    return std::all_of(sections_.begin(), sections_.end(), [&](const Section& s) {
-      return std::uint64_t{s.raw_offset} + s.raw_size <= file_.size() || s.raw_size == 0;
-    });
-  }
-
-  // Exactly `length` bytes from `rva`, all inside one region of the file.
-  std::optional<Bytes> range(std::uint32_t rva, std::uint64_t length) const {
-    const auto bytes = from(rva);
-    if (!bytes) return std::nullopt;
-    return slice(*bytes, 0, length);
-  }
-
- private:
-  Bytes file_;
-  std::uint64_t headers_end_ = 0;
-  std::vector<Section> sections_;
-};
-
-bool present(const DataDirectory& directory) { return directory.address != 0 && directory.size != 0; }
 
 Result<void> check_exports(const AddressMap& map, const DataDirectory& directory) {
   const auto table = map.range(directory.address, kExportDirectorySize);
@@ -372,42 +207,6 @@ Result<std::uint32_t> locate_pe_header(Bytes image) {
   }
   if (read32(image, pe_offset) != kPeSignature) return make_error("invalid PE signature");
   return pe_offset;
-}
-
-// The headers of an image as far as they are sound: the signatures, the
-// COFF header, the optional header and the section table, each read only
-// when everything before it lies inside the file.
-struct ImageHeaders {
-  std::uint16_t machine = 0;
-  std::optional<OptionalHeader> optional;  // nothing when there is none or it is unsound
-  std::optional<Error> optional_error;     // why an optional header that is there is unsound
-  std::optional<Bytes> section_table;      // nothing when the file cuts it off
-};
-
-Result<ImageHeaders> read_headers(Bytes image) {
-  const auto dos_header = slice(image, 0, kDosHeaderSize);
-  if (!dos_header) return make_error("DOS header truncated");
-  if (read16(*dos_header, 0) != kDosSignature) return make_error("missing MZ signature");
-  const std::uint64_t pe_offset = read32(*dos_header, kPeOffsetField);
-  const auto file_header = slice(image, pe_offset, kSignatureAndCoffSize);
-  if (!file_header) return make_error("PE header outside the file");
-  if (read32(*file_header, 0) != kPeSignature) return make_error("invalid PE signature");
-
-  ImageHeaders headers;
-  headers.machine = read16(*file_header, kMachineField);
-  const std::uint64_t section_count = read16(*file_header, kSectionCountField);
-  const std::uint64_t optional_size = read16(*file_header, kOptionalHeaderSizeField);
-  const std::uint64_t optional_offset = pe_offset + kSignatureAndCoffSize;
-  const auto optional_bytes = slice(image, optional_offset, optional_size);
-  if (!optional_bytes) return make_error("optional header truncated");
-  headers.section_table = slice(image, optional_offset + optional_size, section_count * kSectionHeaderSize);
-  if (optional_size == 0) return headers;
-  if (auto header = parse_optional_header(*optional_bytes)) {
-    headers.optional = *header;
-  } else {
-    headers.optional_error = header.error();
-  }
-  return headers;
 }
 
 // The Flags of the CLR header (data directory 14) of a .NET image, when the

@@ -1,7 +1,8 @@
 // What an executable file says about itself to the system: graphical or
 // console, machine type and Authenticode certificate table from its PE
-// headers, and whether it carries icons. Each header probe maps the file
-// read-only, reads it (see pe_image.h) and releases it before returning.
+// headers, what it links, and whether it carries icons. Each header probe,
+// and the probe of the links, maps the file read-only, reads it (see
+// pe_image.h and pe_links.h) and releases it before returning.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "executable/pe_links.h"
 #include "utils/result.h"
 
 namespace pinwright {
@@ -37,6 +39,10 @@ struct PeFacts {
   std::optional<std::string> open_error;  // the file could not be opened or mapped
 };
 PeFacts probe_pe_facts(const std::filesystem::path& path);
+
+// What `path` links (see `read_executable_links`); nothing when the file
+// cannot be opened or mapped.
+std::optional<ExecutableLinks> probe_links(const std::filesystem::path& path);
 
 // How many icons the shell finds in `path`; 0 for a damaged file.
 unsigned icon_count(const std::filesystem::path& path);

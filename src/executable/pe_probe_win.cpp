@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "executable/pe_image.h"
+#include "executable/pe_links.h"
 #include "executable/pe_probe.h"
 #include "platform/mapped_file.h"
 
@@ -35,6 +36,12 @@ PeFacts probe_pe_facts(const std::filesystem::path& path) {
   if (!file) return {file.error(), file.error(), false, std::nullopt, file.error().message};
   return {image_is_gui(file->bytes()), image_machine(file->bytes()), image_has_certificate_table(file->bytes()),
           image_clr_flags(file->bytes()), std::nullopt};
+}
+
+std::optional<ExecutableLinks> probe_links(const std::filesystem::path& path) {
+  const auto file = MappedFile::open(path);
+  if (!file) return std::nullopt;
+  return read_executable_links(file->bytes());
 }
 
 unsigned icon_count(const std::filesystem::path& path) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "executable/file_system.h"
 #include "executable/pe_image.h"
+#include "executable/pe_links.h"
 #include "executable/version_resource.h"
 #include "fixtures.h"
 #include "platform/win_error.h"
@@ -86,6 +90,44 @@ TEST(PeProbe, DamagedFiles) {
     EXPECT_FALSE(has_certificate_table(path));
     EXPECT_EQ(probe_pe_facts(path).gui.error().message, c.subsystem_error);
   }
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What the programs of the test build link, read through the file system
+// the program reads them with.
+TEST(PeProbe, Links) {
+  for (const char* file : {"window_x64.exe", "window_x86.exe"}) {
+    SCOPED_TRACE(file);
+    ExecutableFacts facts;
+    windows_file_system().read_links(fixture_path(file), facts);
+    ASSERT_TRUE(facts.links);
+    EXPECT_TRUE(contains(facts.links->dlls, "kernel32.dll"));
+    EXPECT_TRUE(contains(facts.links->dlls, "user32.dll"));
+    for (const char* function : {"RegisterClassW", "CreateWindowExW", "GetMessageW", "DispatchMessageW"}) {
+      EXPECT_TRUE(contains(facts.links->user32_functions, function)) << function;
+    }
+    EXPECT_TRUE(facts.links->assembly_references.empty());
+  }
+
+  // A .NET program marked as a console program, linking Windows Forms.
+  ExecutableFacts winforms;
+  windows_file_system().read_headers(fixture_path("winforms_console.exe"), winforms);
+  windows_file_system().read_links(fixture_path("winforms_console.exe"), winforms);
+  EXPECT_EQ(winforms.gui, false);
+  ASSERT_TRUE(winforms.links);
+  EXPECT_EQ(winforms.links->dlls, std::vector<std::string>{"mscoree.dll"});
+  EXPECT_TRUE(winforms.links->user32_functions.empty());
+  EXPECT_EQ(winforms.links->assembly_references, (std::vector<std::string>{"mscorlib", "System.Windows.Forms"}));
+
+  // A program without windows imports nothing from user32.dll, a file that
+  // is no program links nothing, and one that cannot be read has no links.
+  EXPECT_TRUE(probe_links(fixture_path("console_x64.exe")).value().user32_functions.empty());
+  EXPECT_EQ(probe_links(fixture_path("empty.exe")), ExecutableLinks{});
+  const TempFolder folder;
+  EXPECT_FALSE(probe_links(folder.path() / "missing.exe"));
 }
 
 std::filesystem::path copy_fixture(const TempFolder& folder, const char* name, const char* copy_name) {
