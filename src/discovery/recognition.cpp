@@ -113,6 +113,54 @@ ScoreBounds bounds_of(const ScoredCandidate& candidate, int cheap_score) {
                            (could_be_only_program ? kOnlyProgramPoints : 0)};
 }
 
+// How much of a candidate's own identity is the folder's or its product's:
+// its file name named like the folder (named_like.h), else its original
+// file name, else a description that is the product's name or the
+// folder's; 0 for none. A helper's description names its job ("Crash
+// Reporter", "ImageGlass tools"), not the program.
+int identity_rank(const ScoredCandidate& candidate, ExecutableRecord& record) {
+  if (candidate.evidence.name_match) return 3;
+  const ExecutableFacts& facts = record.version();
+  const auto folder_name = likeness_folder_name(candidate.path);
+  if (facts.original_filename && folder_name &&
+      named_like(strict_path_text(to_path(*facts.original_filename).stem()).value_or(""), *folder_name)) {
+    return 2;
+  }
+  if (!facts.file_description) return 0;
+  const std::string description = normalise_exe_name(*facts.file_description);
+  if (description.empty()) return 0;
+  const bool products = facts.product_name && description == normalise_exe_name(*facts.product_name);
+  return products || (folder_name && description == normalise_exe_name(*folder_name)) ? 1 : 0;
+}
+
+// No tie is decided by the order the candidates were met: of those with
+// the chosen one's score, the one with most of its own identity is the
+// program. Only candidates that could reach that score are read whole.
+// With `own_only`, only the executables directly in it compete.
+void break_tie(RecognitionDecision& decision, std::vector<ExecutableRecord*>& records,
+               const std::vector<int>& cheap_scores, const fs::path* own_only) {
+  if (!decision.chosen) return;
+  const std::size_t chosen = *decision.chosen;
+  const int lower = bounds_of(decision.candidates[chosen], cheap_scores[chosen]).lower;
+  std::vector<std::size_t> rivals;
+  for (std::size_t i = 0; i < decision.candidates.size(); ++i) {
+    if (i == chosen || (own_only && !same_path(decision.candidates[i].path.parent_path(), *own_only))) continue;
+    if (bounds_of(decision.candidates[i], cheap_scores[i]).upper >= lower) rivals.push_back(i);
+  }
+  if (rivals.empty()) return;
+  complete(decision.candidates[chosen], *records[chosen]);
+  const int score = decision.candidates[chosen].score();
+  int best_rank = identity_rank(decision.candidates[chosen], *records[chosen]);
+  for (const std::size_t i : rivals) {
+    complete(decision.candidates[i], *records[i]);
+    if (decision.candidates[i].score() != score) continue;
+    if (const int rank = identity_rank(decision.candidates[i], *records[i]); rank > best_rank) {
+      best_rank = rank;
+      decision.chosen = i;
+    }
+  }
+}
+
 }  // namespace
 
 RecognitionDecision recognise_green_folder(const RecognitionInput& input, const fs::path& folder, FileSystem& fs,
@@ -186,7 +234,9 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
   // Plugins\plugin.exe), the program is one of the folder's own executables
   // when one passes, and a sub-folder's only when none does.
   if (input.own_executables_first) choose(true);
+  const bool chosen_among_own = decision.chosen.has_value();
   if (!decision.chosen) choose(false);
+  break_tie(decision, candidate_records, cheap_scores, chosen_among_own ? &folder : nullptr);
   decision.passed_over_twin = give_way_to_native_twin(decision, records, input.processor_architecture);
   // Only the best candidate's root is ever used, so only it is climbed to.
   if (const ScoredCandidate* best = decision.best()) decision.root = find_root(input.target, best->path, folders);

@@ -1,0 +1,64 @@
+"""How the layouts of the programs people keep are recognised: a program's
+own tree, a loose program beside programs of their own, variants of one
+program in sibling folders, and candidates whose scores tie."""
+
+from conftest import winpath
+
+
+def listed(run):
+    """The program paths of a list-mode run, without the console lines."""
+    return sorted(l for l in run.stdout.splitlines() if not l.startswith("  "))
+
+
+def test_a_programs_tree_is_claimed_whole_by_its_program(pinwright, tree):
+    # GIMP's layout: the program in bin, its plug-ins each in a folder of
+    # their own under lib, a bundled runtime; none of those is a program.
+    gimp = tree.exe("green/GIMP/bin/gimp.exe", "gui_x64.exe")
+    tree.file("green/GIMP/bin/gimp.dll")
+    tree.exe("green/GIMP/lib/gimp/plug-ins/blur/blur.exe", "gui_icon_x64.exe")
+    tree.file("green/GIMP/lib/gimp/plug-ins/blur/blur.dll")
+    tree.exe("green/GIMP/jbr/bin/javaw.exe", "gui_icon_x64.exe")
+    tree.file("green/GIMP/jbr/bin/jvm.dll")
+    tree.file("green/GIMP/share/gimp/tips.xml")
+    editor = tree.exe("green/Editor/editor.exe", "gui_icon_x64.exe")
+    tree.file("green/Editor/editor.ini")
+    run = pinwright(tree.win("green"), "--list")
+    assert listed(run) == sorted([winpath(gimp), winpath(editor)])
+
+
+def test_a_loose_program_beside_programs_of_their_own_is_one_of_them(pinwright, tree):
+    # A category holding a loose program and its settings beside program
+    # folders: every program keeps its shortcut.
+    rufus = tree.exe("green/Utilities/rufus-4.5p.exe", "gui_icon_x64.exe")
+    tree.file("green/Utilities/rufus.ini")
+    cpuz = tree.exe("green/Utilities/CPU-Z/cpuz_x64.exe", "gui_icon_x64.exe")
+    tree.file("green/Utilities/CPU-Z/cpuz.ini")
+    hwinfo = tree.exe("green/Utilities/HWiNFO/HWiNFO64.exe", "gui_icon_x64.exe")
+    tree.file("green/Utilities/HWiNFO/HWiNFO64.INI")
+    run = pinwright(tree.win("green"), "--list")
+    assert listed(run) == sorted(winpath(p) for p in (rufus, cpuz, hwinfo))
+
+
+def test_variants_of_one_program_in_sibling_folders_give_one_shortcut(pinwright, tree):
+    # A game's x64, Vulkan and x86 builds: the native one without a
+    # qualifier is the program.
+    native = tree.exe("green/Game/x64/game.exe", "gui_x64.exe")
+    tree.exe("green/Game/x64Vk/game.exe", "gui_x64.exe")
+    tree.exe("green/Game/x86/game.exe", "gui_x86.exe")
+    for build in ("x64", "x64Vk", "x86"):
+        tree.file(f"green/Game/{build}/engine.dll")
+    tree.file("green/Game/Content/level.pak")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    assert listed(run) == [winpath(native)]
+
+
+def test_a_tie_is_decided_by_the_programs_own_name_not_by_listing_order(pinwright, tree):
+    # Both describe themselves as the suite's viewer and score alike; the
+    # one named like the folder is the program, wherever it is listed.
+    tree.exe("green/Viewer/aaa-tools.exe", "gui_x64.exe")
+    viewer = tree.exe("green/Viewer/viewer.exe", "gui_x64.exe")
+    tree.file("green/Viewer/viewer.ini")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    scores = [l for l in run.stdout.splitlines() if "[Score]" in l]
+    assert len({l.split("=>")[1].split("points")[0] for l in scores}) == 1, scores
+    assert listed(run) == [winpath(viewer)]
