@@ -77,7 +77,8 @@ SCORED = [
     ("parts/one.exe", "unsigned_x64.exe", MIB, "166 points (gui+50, icon+40, description+30, arch+45, size+1)"),
     ("parts/below_three.exe", "unsigned_x64.exe", 3 * MIB - 1,
      "167 points (gui+50, icon+40, description+30, arch+45, size+2)"),
-    ("parts/helper.exe", "console_x64.exe", None, "15 points (gui_penalty-30, arch+45)"),
+    # Named so, a helper serves a program and never outscores one.
+    ("parts/helper.exe", "console_x64.exe", None, "-380 points (gui_penalty-30, arch+45, helper-395)"),
     # Another processor's program gets no arch points.
     ("parts/wide.exe", "gui_x86.exe", None, "120 points (gui+50, icon+40, description+30)"),
     ("parts/old.exe", "console_x86.exe", None, "-30 points (gui_penalty-30)"),
