@@ -44,6 +44,8 @@ std::optional<PassedOver> ExecutableFilter::role(const fs::path& executable) con
       return PassedOver::Uninstaller;
     case ExecutableRole::Updater:
       return PassedOver::Updater;
+    case ExecutableRole::Helper:
+      return PassedOver::Helper;
   }
   return std::nullopt;
 }

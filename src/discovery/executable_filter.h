@@ -2,9 +2,9 @@
 // walk passes through, in a folder of loose executables, and as the
 // candidates of a program folder. An executable is passed over, in this
 // order, when it is named like a device, when the ignore list names it,
-// when it is an installer, an uninstaller or an updater, or when it is a
-// build that gives way to its native twin beside it; an executable the
-// configuration names is never passed over for what it is or for a twin.
+// when it is an installer, an uninstaller, an updater or a helper, or when
+// it is a build that gives way to its native twin beside it; an executable
+// the configuration names is never passed over for what it is or for a twin.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,8 @@ class ExecutableFilter {
   // lies, before anything of it is read.
   std::optional<PassedOver> barred(const std::filesystem::path& executable) const;
 
-  // Installer, uninstaller or updater, for one that is no program of its
-  // own. The version resource is read only when it could tell.
+  // Installer, uninstaller, updater or helper, for one that is no program
+  // of its own. The version resource is read only when it could tell.
   std::optional<PassedOver> role(const std::filesystem::path& executable) const;
 
   // For each of `executables`, all directly in one folder, the twin it

@@ -24,6 +24,7 @@ enum class PassedOver {
   Installer,    // it installs a program, or itself
   Uninstaller,  // it removes one
   Updater,      // it replaces one with a newer version
+  Helper,       // it serves one: reports its crashes, hosts its plug-ins
   Twin,         // a build of a program whose native build lies beside it
 };
 

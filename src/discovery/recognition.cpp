@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "config/configured_entry.h"
 #include "discovery/folder_vocabulary.h"
@@ -82,6 +83,35 @@ void mark_sole_program(std::vector<ScoredCandidate>& candidates) {
     sole = sole && name == *shared;
   }
   for (ScoredCandidate& candidate : candidates) candidate.sole_program = sole;
+}
+
+// Marks each windowless twin among the candidates (is_windowless_twin):
+// pythonw.exe beside python.exe in one folder. The twin is told before
+// anything is chosen, so its cheap score, in `cheap_scores`, says so too.
+// Only a pair named so has its version resources read.
+void mark_windowless_twins(std::vector<ScoredCandidate>& candidates, const std::vector<ExecutableRecord*>& records,
+                           std::vector<int>& cheap_scores) {
+  const auto key_of = [](const ScoredCandidate& candidate, std::string_view suffix) {
+    return ascii_lower(path_text(candidate.path.parent_path()) + "\\" + path_text(candidate.path.stem())) +
+           std::string(suffix);
+  };
+  std::unordered_map<std::string, std::size_t> consoles;  // by folder and stem with a "w"
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i].evidence.gui == false) consoles.emplace(key_of(candidates[i], "w"), i);
+  }
+  for (std::size_t i = 0; i < candidates.size() && !consoles.empty(); ++i) {
+    ScoredCandidate& candidate = candidates[i];
+    if (candidate.evidence.config_match || candidate.evidence.gui != true) continue;
+    const auto console = consoles.find(key_of(candidate, ""));
+    if (console == consoles.end()) continue;
+    const std::string stem = path_text(candidate.path.stem());
+    const std::string console_stem = path_text(candidates[console->second].path.stem());
+    const TwinFacts windowless{stem, true, records[i]->version().file_description};
+    if (is_windowless_twin(windowless, {console_stem, false, records[console->second]->version().file_description})) {
+      candidate.evidence.windowless_twin = true;
+      cheap_scores[i] = candidate.score();
+    }
+  }
 }
 
 // Whether the version resource could still tell that `candidate` is an
@@ -194,6 +224,7 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
     cheap_scores.push_back(decision.candidates.back().score());
   }
   mark_sole_program(decision.candidates);
+  mark_windowless_twins(decision.candidates, candidate_records, cheap_scores);
   if (input.full_scores) {
     for (std::size_t i = 0; i < decision.candidates.size(); ++i)
       complete(decision.candidates[i], *candidate_records[i]);

@@ -58,6 +58,8 @@ MessageKey passed_over_key(PassedOver reason) {
       return "scan.uninstaller";
     case PassedOver::Updater:
       return "scan.updater";
+    case PassedOver::Helper:
+      return "scan.helper";
     case PassedOver::Twin:
       return "scan.twin_passed_over";
   }
@@ -353,6 +355,7 @@ class TreeScan {
       case PassedOver::Installer:
       case PassedOver::Uninstaller:
       case PassedOver::Updater:
+      case PassedOver::Helper:
         debug(key, executable.path);
         return;
     }

@@ -70,11 +70,13 @@ struct ScoreEvidence {
   bool version_name_match = false;
   bool only_program = false;  // a described console program, its folder's only one
   ExecutableRole role = ExecutableRole::Program;
+  // a GUI build beside its console twin that only runs scripts (pythonw)
+  bool windowless_twin = false;
 };
 
 // Whether `component` is one of the evidence beyond the scoring table
-// (name_version_match, only_program, installer, uninstaller, updater), which the tree
-// view shows beside a folder's score.
+// (name_version_match, only_program, installer, uninstaller, updater, helper,
+// windowless_twin), which the tree view shows beside a folder's score.
 bool is_beyond_table(std::string_view component);
 
 // The components that `evidence` earns, in the order of the scoring table.

@@ -107,15 +107,18 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
   // the file's name did not already earn it.
   add(evidence.version_name_match && !evidence.name_match, "name_version_match", kVersionNameMatchPoints);
   add(evidence.only_program, "only_program", kOnlyProgramPoints);
-  // An installer, an uninstaller or an updater never outscores anything,
-  // and never passes a threshold that a program could pass.
+  // An installer, an uninstaller, an updater, a helper or a windowless twin
+  // never outscores anything, and never passes a threshold that a program
+  // could pass.
   if (const auto component = role_component(evidence.role)) details.emplace_back(std::string(*component), -kMaxScore);
+  if (evidence.windowless_twin) details.emplace_back(std::string(kWindowlessTwinComponent), -kMaxScore);
   return details;
 }
 
 bool is_beyond_table(std::string_view component) {
   return component == "name_version_match" || component == "only_program" || component == "installer" ||
-         component == "uninstaller" || component == "updater";
+         component == "uninstaller" || component == "updater" || component == "helper" ||
+         component == kWindowlessTwinComponent;
 }
 
 int total_score(const ScoreDetails& details) {

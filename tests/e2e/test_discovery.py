@@ -77,7 +77,8 @@ SCORED = [
     ("parts/one.exe", "unsigned_x64.exe", MIB, "166 points (gui+50, icon+40, description+30, arch+45, size+1)"),
     ("parts/below_three.exe", "unsigned_x64.exe", 3 * MIB - 1,
      "167 points (gui+50, icon+40, description+30, arch+45, size+2)"),
-    ("parts/helper.exe", "console_x64.exe", None, "15 points (gui_penalty-30, arch+45)"),
+    # Named so, a helper serves a program and never outscores one.
+    ("parts/helper.exe", "console_x64.exe", None, "-380 points (gui_penalty-30, arch+45, helper-395)"),
     # Another processor's program gets no arch points.
     ("parts/wide.exe", "gui_x86.exe", None, "120 points (gui+50, icon+40, description+30)"),
     ("parts/old.exe", "console_x86.exe", None, "-30 points (gui_penalty-30)"),
@@ -1264,6 +1265,66 @@ def test_installers_uninstallers_and_updaters_get_no_shortcut(pinwright, tree):
     assert not any("Main program not recognized" in l for l in out)
     assert any(l.startswith("  Debug        [Score] unins000.exe =>") and l.endswith("uninstaller-395)\n") for l in out)
     assert shortcuts(menu) == ["Fixture Suite (2).lnk", "Fixture Suite.lnk"]  # Tool, and Hybrid's Sub
+
+
+def test_helpers_of_a_program_get_no_shortcut(pinwright, tree):
+    # Fixture Suite's crash reporter outscores its viewer by its size alone;
+    # its description names a job it does for the program, which it serves.
+    # A crash handler met loose is passed over by its file name.
+    viewer = tree.exe("T/Fixture Suite/viewer.exe")
+    reporter = tree.exe("T/Fixture Suite/crashreporter.exe", "crash_reporter_x64.exe")
+    os.truncate(reporter, 5 * MIB)
+    tree.file("T/Fixture Suite/suite.dll")
+    tree.exe("T/Hybrid/UnityCrashHandler64.exe", "gui_icon_x64.exe")
+    sub = tree.exe("T/Hybrid/Sub/sub.exe")
+    tree.file("T/Hybrid/Sub/sub.dll")
+    run = pinwright(tree.win("T"), "--list", "--debug")
+    out = lines(run.stdout)
+    assert line("debug", "[Score] crashreporter.exe => -185 points (gui+50, icon+40, description+30, arch+45, "
+                "size+5, name_version_match+40, helper-395)") in out, run.stdout
+    assert line("debug", f"[Helper of a program, no shortcut] {tree.win('T/Hybrid/UnityCrashHandler64.exe')}") in out
+    assert sorted(listed(run)) == sorted([winpath(viewer), winpath(sub)])
+    folder = next(f for f in json_output(pinwright(tree.win("T"), "--list", "--json"))["folders"] if "candidates" in f)
+    assert {c["path"]: c["points"].get("helper") for c in folder["candidates"]} == {
+        winpath(viewer): None, winpath(reporter): -395}
+
+
+def test_installers_named_by_their_release_or_their_package_get_no_shortcut(pinwright, tree):
+    # Downloads: a setup and an uninstaller that say so by a word of their
+    # names, redistributable packages of runtimes, and an installer that
+    # names itself by the release it brings. Beside them a program whose
+    # file name carries its version, which its product name does not.
+    passed_over = {
+        "Firefox Setup 128.0.3.exe": "Installer",
+        "gnupg-uninstall.exe": "Uninstaller",
+        "vc_redist.x64.exe": "Installer",
+        "NDP462-KB3151800-x86-x64-AllOS-ENU.exe": "Installer",
+        "fixture-suite-1.2-amd64.exe": "Installer",
+    }
+    for name in passed_over:
+        fixture = "release_installer_x64.exe" if name.startswith("fixture") else "gui_icon_x64.exe"
+        tree.exe(f"T/Downloads/{name}", fixture)
+    tool = tree.exe("T/Tool/tool-1.2.exe")
+    tree.file("T/Tool/tool.ini")
+    run = pinwright(tree.win("T"), "--list", "--debug")
+    out = lines(run.stdout)
+    for name, role in passed_over.items():
+        assert line("debug", f"[{role}, no shortcut] {tree.win(f'T/Downloads/{name}')}") in out, run.stdout
+    assert listed(run) == [winpath(tool)]
+
+
+def test_an_interpreters_windowless_twin_gives_way_to_its_console_program(pinwright, tree):
+    # pythonw.exe runs scripts without a console window; beside python.exe,
+    # describing itself alike, it is no program anybody starts from a menu.
+    python = tree.exe("T/Python/python.exe", "console_version_x64.exe")
+    tree.exe("T/Python/pythonw.exe")
+    tree.file("T/Python/python312.dll")
+    run = pinwright(tree.win("T"), "--list", "--debug", "-r", "0.2")
+    assert line("debug", "[Score] pythonw.exe => -190 points (name_parent_match+40, gui+50, icon+40, description+30, "
+                "arch+45, windowless_twin-395)") in lines(run.stdout), run.stdout
+    assert listed(run) == [winpath(python)]
+    tree_run = pinwright(tree.win("T"), "--list", "--tree", "-r", "0.2")
+    assert "python.exe, score 85 > 79" in tree_run.stdout, tree_run.stdout
 
 
 def test_a_folder_without_executables_is_no_unrecognised_program(pinwright, tree):

@@ -79,7 +79,8 @@ TEST(Recognition, ScoreLinesOfRealShapedFolders) {
   EXPECT_FALSE(app.chosen);
   EXPECT_FALSE(app.root);
 
-  // An editor with a helper tool beside it and one in a tools folder.
+  // An editor with a helper tool beside it and one in a tools folder; the
+  // helper, named so, never outscores a program.
   r.disk.add_file("/Green/Editor/editor.exe", 50 * kMiB, gui_program());
   r.disk.add_file("/Green/Editor/editor.dll", 10);
   r.disk.add_file("/Green/Editor/tools/helper.exe", 3 * kMiB - 1, console_tool());
@@ -90,7 +91,7 @@ TEST(Recognition, ScoreLinesOfRealShapedFolders) {
       (std::vector<std::string>{
           "  Debug        [Score] editor.exe => 295 points (name_parent_match+40, gui+50, icon+40, description+30, "
           "arch+45, signature+60, size+30)\n",
-          "  Debug        [Score] helper.exe => 17 points (gui_penalty-30, arch+45, size+2)\n"}));
+          "  Debug        [Score] helper.exe => -378 points (gui_penalty-30, arch+45, size+2, helper-395)\n"}));
   EXPECT_EQ(editor.chosen, 0u);
   EXPECT_EQ(editor.root, fs::path("/Green/Editor"));
 
