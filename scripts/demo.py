@@ -40,10 +40,11 @@ def build_tree(green: Path):
     place("console_x64.exe", green / "Office" / "Notes" / "notes-helper.exe")
     write(green / "Office" / "Notes" / "notes.dll", "not really a library")
     write(green / "Office" / "Notes" / "setup.cmd", "@echo off\r\necho installed> installed.txt\r\n")
-    # A folder of loose executables.
+    # A folder of loose executables: a GUI program gets a shortcut, a
+    # command-line tool beside it none.
     place("console_x64.exe", green / "Utilities" / "ping.exe")
-    place("console_version_x64.exe", green / "Utilities" / "trace.exe")
-    # A hybrid: a program of its own beside a program folder.
+    place("gui_plain_x64.exe", green / "Utilities" / "clock.exe")
+    # A program named like its folder beside its plug-in: one program.
     place("gui_plain_x64.exe", green / "Suite" / "suite.exe")
     shutil.copyfile(ICON, green / "Suite" / "suite.ico")
     place("gui_icon_x64.exe", green / "Suite" / "Plugins" / "plugin.exe")

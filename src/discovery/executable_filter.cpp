@@ -1,5 +1,7 @@
 #include "discovery/executable_filter.h"
 
+#include <algorithm>
+
 #include "config/configured_entry.h"
 #include "discovery/executable_role.h"
 #include "discovery/named_like.h"
@@ -60,12 +62,13 @@ std::vector<std::optional<fs::path>> ExecutableFilter::twins(std::span<const fs:
   return twins;
 }
 
-std::vector<ExecutableVerdict> ExecutableFilter::loose_executables(const std::vector<DirEntry>& listing) const {
+std::vector<ExecutableVerdict> ExecutableFilter::loose_executables(
+    const std::vector<DirEntry>& listing, const std::function<bool(const DirEntry&)>& counted) const {
   std::vector<ExecutableVerdict> verdicts;
   std::vector<fs::path> unbarred;  // the twins are told among these
   std::vector<std::size_t> unbarred_verdicts;
   for (const DirEntry& entry : listing) {
-    if (!is_loose_executable(entry)) continue;
+    if (!is_loose_executable(entry) || (counted && !counted(entry))) continue;
     ExecutableVerdict verdict{entry.path, barred(entry.path), {}, ProgramOrigin::Walk, {}};
     if (!verdict.passed_over) {
       unbarred.push_back(entry.path);
@@ -88,7 +91,17 @@ std::vector<ExecutableVerdict> ExecutableFilter::loose_executables(const std::ve
       verdict.twin = twin_of[k];
     }
   }
+  pass_over_command_line_tools(verdicts);
   return verdicts;
+}
+
+void ExecutableFilter::pass_over_command_line_tools(std::vector<ExecutableVerdict>& verdicts) const {
+  const auto is_program = [](const ExecutableVerdict& verdict) { return !verdict.passed_over; };
+  if (std::count_if(verdicts.begin(), verdicts.end(), is_program) < 2) return;
+  for (ExecutableVerdict& verdict : verdicts) {
+    if (!is_program(verdict) || configured(verdict.path)) continue;
+    if (records_->of(verdict.path).headers().gui == false) verdict.passed_over = PassedOver::CommandLineTool;
+  }
 }
 
 }  // namespace pinwright

@@ -5,10 +5,15 @@
 // when it is an installer, an uninstaller, an updater or a helper, or when
 // it is a build that gives way to its native twin beside it; an executable
 // the configuration names is never passed over for what it is or for a twin.
+// A folder of several loose programs is a toolbox: its command-line
+// programs are passed over, and only its GUI programs are programs; a
+// command-line program alone in its folder (a tool unpacked alone) stays
+// one.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,8 +52,10 @@ class ExecutableFilter {
 
   // The verdicts on the executables of `listing` (loose executables, links
   // not followed), in listing order: each program, and each one passed
-  // over with its reason.
-  std::vector<ExecutableVerdict> loose_executables(const std::vector<DirEntry>& listing) const;
+  // over with its reason. `counted` says which of them the walk acts on
+  // (all, by default): the twins and the toolbox are told among those.
+  std::vector<ExecutableVerdict> loose_executables(const std::vector<DirEntry>& listing,
+                                                   const std::function<bool(const DirEntry&)>& counted = {}) const;
 
   // Whether the configuration names `executable`.
   bool configured(const std::filesystem::path& executable) const;
@@ -58,6 +65,9 @@ class ExecutableFilter {
   std::uint16_t processor_architecture() const { return processor_architecture_; }
 
  private:
+  // A toolbox's command-line programs are passed over (see above).
+  void pass_over_command_line_tools(std::vector<ExecutableVerdict>& verdicts) const;
+
   ExecutableRecords* records_;
   const IgnoreList* ignore_;
   const std::vector<Lnk>* shortcuts_;

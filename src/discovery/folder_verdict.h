@@ -26,6 +26,9 @@ enum class PassedOver {
   Updater,      // it replaces one with a newer version
   Helper,       // it serves one: reports its crashes, hosts its plug-ins
   Twin,         // a build of a program whose native build lies beside it
+  // A command-line program among others in a folder of loose executables:
+  // started from a shortcut, it opens a window that closes at once.
+  CommandLineTool,
 };
 
 // How a program was chosen.

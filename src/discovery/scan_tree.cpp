@@ -62,6 +62,8 @@ MessageKey passed_over_key(PassedOver reason) {
       return "scan.helper";
     case PassedOver::Twin:
       return "scan.twin_passed_over";
+    case PassedOver::CommandLineTool:
+      return "scan.command_line_tool";
   }
   return "scan.ignore";
 }
@@ -356,6 +358,7 @@ class TreeScan {
       case PassedOver::Uninstaller:
       case PassedOver::Updater:
       case PassedOver::Helper:
+      case PassedOver::CommandLineTool:
         debug(key, executable.path);
         return;
     }
@@ -365,41 +368,48 @@ class TreeScan {
   // unless the filter passes it over.
   void met_by_walk(const DirEntry& entry, int depth) {
     if (!is_loose_executable(entry)) return;
-    // In only-match mode the configuration names each program itself.
-    if (plan_.switches.only_match && plan_.config && !filter_.configured(entry.path)) return;
+    if (plan_.switches.only_match) {
+      met_in_only_match_mode(entry, depth);
+      return;
+    }
+    act_on(loose_verdict(entry.path), decided_above(depth));
+  }
+
+  // In only-match mode the configuration names each program itself: no
+  // twin or toolbox is told.
+  void met_in_only_match_mode(const DirEntry& entry, int depth) {
+    if (plan_.config && !filter_.configured(entry.path)) return;
     ExecutableVerdict verdict{entry.path, filter_.barred(entry.path), {}, ProgramOrigin::Walk, {}};
     if (!verdict.passed_over) verdict.passed_over = filter_.role(entry.path);
-    if (!verdict.passed_over && !plan_.switches.only_match) {
-      if (const auto twin = loose_twin(entry.path)) {
-        verdict.passed_over = PassedOver::Twin;
-        verdict.twin = *twin;
-      }
-    }
     act_on(verdict, decided_above(depth));
   }
 
-  // The twin that the loose executable `executable` gives way to. The twins
-  // of a folder are told once, among the executables the walk will meet
-  // loose in it.
-  std::optional<fs::path> loose_twin(const fs::path& executable) {
+  // The filter's verdict on the loose executable `executable`. The loose
+  // executables of a folder are judged together, once: among those the
+  // walk will meet there, the twins and whether the folder is a toolbox.
+  const ExecutableVerdict& loose_verdict(const fs::path& executable) {
     const fs::path folder = executable.parent_path();
-    if (twins_known_.insert(PathIdentity(folder).key()).second) {
-      std::vector<fs::path> loose;
+    if (folders_judged_.insert(PathIdentity(folder).key()).second) {
       if (const auto listing = in_.fs.list(folder)) {
-        for (const DirEntry& entry : *listing) {
-          if (is_loose_executable(entry) && !filter_.barred(entry.path) && !handled_.covers(entry.path)) {
-            loose.push_back(entry.path);
-          }
+        const auto met = [&](const DirEntry& entry) { return !handled_.covers(entry.path); };
+        for (ExecutableVerdict& verdict : filter_.loose_executables(*listing, met)) {
+          const std::u16string key = PathIdentity(verdict.path).key();
+          loose_verdicts_.emplace(key, std::move(verdict));
         }
       }
-      const auto twins = filter_.twins(loose);
-      for (std::size_t i = 0; i < loose.size(); ++i) {
-        if (twins[i]) twin_of_.emplace(PathIdentity(loose[i]).key(), *twins[i]);
-      }
     }
-    const auto twin = twin_of_.find(PathIdentity(executable).key());
-    if (twin == twin_of_.end()) return std::nullopt;
-    return twin->second;
+    const auto found = loose_verdicts_.find(PathIdentity(executable).key());
+    if (found == loose_verdicts_.end()) {
+      // Not in the folder's listing as the filter read it: judged alone.
+      return loose_verdicts_.emplace(PathIdentity(executable).key(), lone_verdict(executable)).first->second;
+    }
+    return found->second;
+  }
+
+  ExecutableVerdict lone_verdict(const fs::path& executable) const {
+    ExecutableVerdict verdict{executable, filter_.barred(executable), {}, ProgramOrigin::Walk, {}};
+    if (!verdict.passed_over) verdict.passed_over = filter_.role(executable);
+    return verdict;
   }
 
   const ScanInputs& in_;
@@ -412,10 +422,10 @@ class TreeScan {
   FolderFacts folders_;
   FolderContext context_;
   HandledDirectories handled_;
-  // The folders whose loose executables' twins are known, and each
-  // executable that gives way to a twin, with that twin; by path identity.
-  std::unordered_set<std::u16string> twins_known_;
-  std::unordered_map<std::u16string, fs::path> twin_of_;
+  // The folders whose loose executables were judged, and the verdict on
+  // each of those executables; by path identity.
+  std::unordered_set<std::u16string> folders_judged_;
+  std::unordered_map<std::u16string, ExecutableVerdict> loose_verdicts_;
   // The numbers of the decided folders on the walk's current path, the
   // start folder's first: the one at index d holds what lies at depth d + 1.
   std::vector<std::size_t> decided_path_;

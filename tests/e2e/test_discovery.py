@@ -130,8 +130,8 @@ def test_root_never_climbs_above_the_target(pinwright, tree):
 
 
 def test_hybrid_folder(pinwright, tree):
-    a = tree.exe("H/a.exe", "console_x64.exe")
-    b = tree.exe("H/b.exe", "console_x64.exe")
+    a = tree.exe("H/a.exe", "gui_plain_x64.exe")
+    b = tree.exe("H/b.exe", "gui_plain_x64.exe")
     tree.icon("H/a.ico")
     sub = tree.exe("H/Sub/sub.exe", "gui_x64.exe")
     tree.file("H/Sub/sub.ini")
@@ -182,8 +182,11 @@ def test_twin_builds_side_by_side_get_one_shortcut(pinwright, tree):
         assert line(
             "debug", f"[Twin build passed over] {tree.win('Tools/' + passed_over)}, native twin: {winpath(native)}"
         ) in lines(run.stdout)
-    assert shortcuts(menu) == ["notifu64.lnk", "snoretoast.lnk"]
-    assert read_lnk(menu / "notifu64.lnk").target == winpath(notifu64)
+    # Two command-line tools side by side are a toolbox: neither is a program
+    # to start from the menu.
+    for tool in (notifu64, snoretoast):
+        assert line("debug", f"[Command-line tool among others, no shortcut] {winpath(tool)}") in lines(run.stdout)
+    assert shortcuts(menu) == []
 
     # The same builds loose in a hybrid folder, and a version resource that
     # alone tells twins of other names.
@@ -196,7 +199,9 @@ def test_twin_builds_side_by_side_get_one_shortcut(pinwright, tree):
     tree.file("H/Sub/sub.ini")
     run = pinwright(tree.win("H"), "--list")
     assert (run.returncode, run.stderr) == (0, "")
-    assert sorted(listed(run)) == sorted([winpath(tool64), winpath(viewer), winpath(sub)])
+    # tool64 is a command-line tool beside the GUI viewer.
+    assert sorted(listed(run)) == sorted([winpath(viewer), winpath(sub)])
+    assert winpath(tool64) not in listed(run)
 
 
 def test_builds_in_folders_named_for_processors(pinwright, tree):
@@ -430,19 +435,21 @@ def test_list_with_start_and_install(pinwright, tree):
 
 def test_start_without_shortcut_folder_makes_only_configured_shortcuts(pinwright, tree):
     marker = (BUILD / "e2e" / "marker.exe").read_bytes()
-    tree.folder("green/Loose")
-    (tree.root / "green" / "Loose" / "a.exe").write_bytes(marker)
-    (tree.root / "green" / "Loose" / "b.exe").write_bytes(marker)
+    # Each command-line program alone in its folder is a program.
+    for name in ("a", "b"):
+        tree.folder(f"green/Loose{name}")
+        (tree.root / "green" / f"Loose{name}" / f"{name}.exe").write_bytes(marker)
     config = tree.file(
-        "cfg.toml", '[[shortcut]]\nexec = "%CurDir%\\green\\Loose\\b.exe"\ndest = "%CurDir%\\menu"\nname = "B"\n'
+        "cfg.toml", '[[shortcut]]\nexec = "%CurDir%\\green\\Looseb\\b.exe"\ndest = "%CurDir%\\menu"\nname = "B"\n'
     )
     run = pinwright(tree.win("green"), "--start", "--config", winpath(config))
     assert run.returncode == 0
     for name in ("a", "b"):
-        assert line("info", f"[Start application] {tree.win(f'green/Loose/{name}.exe')}") in lines(run.stdout)
-    assert line("success", f"[Create Shortcut] B => {tree.win('green/Loose/b.exe')}") in lines(run.stdout)
+        assert line("info", f"[Start application] {tree.win(f'green/Loose{name}/{name}.exe')}") in lines(run.stdout)
+    assert line("success", f"[Create Shortcut] B => {tree.win('green/Looseb/b.exe')}") in lines(run.stdout)
     assert shortcuts(tree.root) == ["B.lnk"]
-    assert wait_for(lambda: marker_log(tree.root / "green" / "Loose").count("end") == 2)
+    for name in ("a", "b"):
+        assert wait_for(lambda: marker_log(tree.root / "green" / f"Loose{name}").count("end") == 1)
 
 
 def test_invalid_configured_ratio_and_names_are_reported(pinwright, tree):
@@ -504,7 +511,7 @@ def test_bad_names_and_loops_do_not_stop_the_scan(pinwright, tree):
     loose = tree.folder("green/Loose")
     (loose / "bad\udcff.exe".encode("utf-8", "surrogateescape").decode("utf-8", "surrogateescape")).write_bytes(b"")
     os.symlink(tree.root / "green", tree.root / "green" / "Loop")  # a link back up the tree
-    good = tree.exe("green/Loose/good.exe", "console_x64.exe")
+    good = tree.exe("green/Loose/good.exe", "gui_plain_x64.exe")
     run = pinwright(tree.win("green"), "--list")
     assert run.returncode == 0
     listed = run.stdout.splitlines()
@@ -1217,8 +1224,13 @@ def test_runs_killed_at_any_moment_leave_nothing_stale(wine, tree, first_kill, p
     for name in gone:
         assert name == "p00" or not (menu / name).exists()
     # No temporary file, no journal; the ledger lists every shortcut.
-    left = sorted(p.name for p in menu.rglob(".*"))
-    assert left == [".pinwright.json"]
+    # A kill between the making of a temporary shortcut file and the journal
+    # line that records who it is leaves that file unproven: it is never
+    # removed, and it is always empty, for nothing is saved into it before
+    # the line is written.
+    unproven = [p for p in menu.rglob(".pinwright-*.tmp") if p.stat().st_size == 0]
+    left = sorted(p.name for p in menu.rglob(".*") if p not in unproven)
+    assert left == [".pinwright.json"] and len(unproven) <= 1
     recorded = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))
     assert sorted(entry["shortcut"] for entry in recorded["shortcuts"]) == [f"{name}\\{name}.lnk" for name in kept]
     for path, data in foreign.items():

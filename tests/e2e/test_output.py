@@ -10,7 +10,8 @@ from conftest import EXE, json_output, wine_env, winpath
 
 def demo(tree):
     """A category with two programs, one folder that is not recognised, one
-    folder of loose executables."""
+    folder of loose executables (a command-line tool alone in it is a
+    program)."""
     tree.exe("Green/Office/Viewer/Viewer.exe", "gui_x64.exe")
     tree.file("Green/Office/Viewer/viewer.ini")
     tree.exe("Green/Office/Signed/signed.exe", "signed_x64.exe")
@@ -18,7 +19,6 @@ def demo(tree):
     tree.exe("Green/Legacy/legacy.exe", "console_x86.exe")
     tree.file("Green/Legacy/legacy.ini")
     tree.exe("Green/Loose/ping.exe", "console_x64.exe")
-    tree.exe("Green/Loose/trace.exe", "console_x64.exe")
 
 
 def drawn(lines):
@@ -71,7 +71,7 @@ def test_a_list_run_holds_the_walk_the_scores_and_the_facts(pinwright, tree):
     programs = by_path(doc["programs"])
     assert sorted(programs) == sorted(tree.win(p) for p in ("Green/Office/Viewer/Viewer.exe",
                                                           "Green/Office/Signed/signed.exe",
-                                                          "Green/Loose/ping.exe", "Green/Loose/trace.exe"))
+                                                          "Green/Loose/ping.exe"))
     viewer_program = programs[tree.win("Green/Office/Viewer/Viewer.exe")]
     assert viewer_program["facts"] == {"product": "Fixture Suite", "description": "Fixture Viewer",
                                        "company": "Pinwright Test Works", "version": "1.2.0.15",
@@ -184,7 +184,6 @@ def test_the_tree_of_a_list_run(pinwright, tree):
         (2, "Viewer  [green]  Viewer.exe, score 205 > 119  → Fixture Suite"),
         (1, "Loose  [single]"),
         (2, "ping.exe  → ping"),
-        (2, "trace.exe  → trace"),
     ]), run.stdout
     assert "\x1b[" not in run.stdout
 
@@ -201,7 +200,7 @@ def test_the_tree_of_a_dry_run_in_colour_and_narrow(pinwright, tree):
 
     narrow = pinwright(tree.win("Green"), winpath(menu), "--dry-run", "--tree", env={"COLUMNS": "30"})
     tree_lines = [l for l in narrow.stdout.splitlines() if l.lstrip(" ").startswith(("├", "└", "│", "Z:"))]
-    assert len(tree_lines) == 8, narrow.stdout
+    assert len(tree_lines) == 7, narrow.stdout
     for l in tree_lines:
         assert len(l) <= 30, l  # box-drawing characters and ASCII take one column each
     assert any(l.endswith("…") for l in tree_lines)

@@ -62,3 +62,19 @@ def test_a_tie_is_decided_by_the_programs_own_name_not_by_listing_order(pinwrigh
     scores = [l for l in run.stdout.splitlines() if "[Score]" in l]
     assert len({l.split("=>")[1].split("points")[0] for l in scores}) == 1, scores
     assert listed(run) == [winpath(viewer)]
+
+
+def test_a_toolbox_gives_shortcuts_to_its_gui_programs_only(pinwright, tree):
+    # CMake's bin: one GUI program among command-line tools; Go's bin: only
+    # command-line tools; a tool unpacked alone keeps its shortcut.
+    gui = tree.exe("green/cmake/bin/cmake-gui.exe", "gui_plain_x64.exe")
+    for tool in ("cmake", "ctest", "cpack"):
+        tree.exe(f"green/cmake/bin/{tool}.exe", "console_x64.exe")
+    for tool in ("go", "gofmt"):
+        tree.exe(f"green/go/bin/{tool}.exe", "console_x64.exe")
+    alone = tree.exe("green/jq/jq.exe", "console_x64.exe")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    assert listed(run) == sorted([winpath(gui), winpath(alone)])
+    # CMake's tree is one program, its GUI; Go's loose tools are passed over.
+    passed_over = [l for l in run.stdout.splitlines() if "[Command-line tool among others, no shortcut]" in l]
+    assert sorted(l.split("] ")[1] for l in passed_over) == [tree.win("green/go/bin/go.exe"), tree.win("green/go/bin/gofmt.exe")]
