@@ -96,6 +96,12 @@ struct RunPlan {
   // configured entry's own `dest`, each once. Pruning and removal sweep
   // them.
   std::vector<std::string> shortcut_folders;
+
+  // The configuration's `[[shortcut]]` entries; none without one.
+  const std::vector<Lnk>& configured_shortcuts() const {
+    static const std::vector<Lnk> kNone;
+    return config ? config->shortcut : kNone;
+  }
 };
 
 }  // namespace pinwright

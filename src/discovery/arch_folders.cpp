@@ -69,12 +69,10 @@ bool same_program(ExecutableRecords& records, const std::vector<fs::path>& a, co
 }
 
 // Among builds for the same processor, the one a person starts: the folder
-// whose name the others' extend (x64 before x64Vk, Release before Release
-// SDL2), else the shortest name, else the first.
+// with the shorter name, which carries no qualifier (x64 before x64Vk,
+// Release before Release SDL2); of names as long, the first.
 bool plainer(const fs::path& a, const fs::path& b) {
-  const std::string x = ascii_lower(path_text(a.filename()));
-  const std::string y = ascii_lower(path_text(b.filename()));
-  return x.size() < y.size() && y.starts_with(x) ? true : x.size() < y.size();
+  return path_text(a.filename()).size() < path_text(b.filename()).size();
 }
 
 }  // namespace
@@ -104,12 +102,15 @@ std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folder
   std::vector<fs::path> builds = named;
   std::vector<std::optional<std::uint16_t>> machines_by_name = named_machines;
   std::vector<fs::path> other_folders;
+  // The first build's executables, which every variant must match.
+  std::vector<fs::path> first = builds.empty() ? std::vector<fs::path>{} : executables_in(fs, builds[0]);
   for (const fs::path& other : others) {
-    const std::vector<fs::path> inside = executables_in(fs, other);
-    const bool build =
-        !inside.empty() && (builds.empty() || same_program(records, executables_in(fs, builds[0]), inside));
+    std::vector<fs::path> inside = executables_in(fs, other);
+    const bool build = !inside.empty() && (builds.empty() || same_program(records, first, inside));
     (build ? builds : other_folders).push_back(other);
-    if (build) machines_by_name.push_back(std::nullopt);
+    if (!build) continue;
+    machines_by_name.push_back(std::nullopt);
+    if (first.empty()) first = std::move(inside);
   }
   if (builds.size() < 2) return std::nullopt;
   for (const fs::path& other : other_folders) {

@@ -62,6 +62,12 @@ std::vector<std::optional<fs::path>> ExecutableFilter::twins(std::span<const fs:
   return twins;
 }
 
+ExecutableVerdict ExecutableFilter::lone_executable(const fs::path& executable) const {
+  ExecutableVerdict verdict{executable, barred(executable), {}, ProgramOrigin::Walk, {}};
+  if (!verdict.passed_over) verdict.passed_over = role(executable);
+  return verdict;
+}
+
 std::vector<ExecutableVerdict> ExecutableFilter::loose_executables(
     const std::vector<DirEntry>& listing, const std::function<bool(const DirEntry&)>& counted) const {
   std::vector<ExecutableVerdict> verdicts;

@@ -50,6 +50,10 @@ class ExecutableFilter {
   // gives way to, or nothing.
   std::vector<std::optional<std::filesystem::path>> twins(std::span<const std::filesystem::path> executables) const;
 
+  // The verdict on a loose executable judged alone, without its folder's
+  // twins or the toolbox: barred, else its role, else a program.
+  ExecutableVerdict lone_executable(const std::filesystem::path& executable) const;
+
   // The verdicts on the executables of `listing` (loose executables, links
   // not followed), in listing order: each program, and each one passed
   // over with its reason. `counted` says which of them the walk acts on
@@ -59,10 +63,6 @@ class ExecutableFilter {
 
   // Whether the configuration names `executable`.
   bool configured(const std::filesystem::path& executable) const;
-
-  const std::vector<Lnk>& shortcuts() const { return *shortcuts_; }
-  const IgnoreList& ignore() const { return *ignore_; }
-  std::uint16_t processor_architecture() const { return processor_architecture_; }
 
  private:
   // A toolbox's command-line programs are passed over (see above).

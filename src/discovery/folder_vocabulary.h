@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "utils/text.h"
+
 namespace pinwright {
 
 namespace vocabulary_detail {
@@ -91,18 +93,13 @@ inline constexpr auto kPartFolders = std::to_array<std::string_view>(
 // (kPartFolders): the name is one of them, or ends in one after a
 // character that is no letter or digit, or where a capital letter begins
 // the part (CdiResource); "Adventures" does not end in "res".
-constexpr bool is_part_folder_name(std::string_view name) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  const auto alphanumeric = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  };
+inline bool is_part_folder_name(std::string_view name) {
   return std::any_of(kPartFolders.begin(), kPartFolders.end(), [&](std::string_view part) {
     if (part.size() > name.size()) return false;
     const std::size_t start = name.size() - part.size();
-    for (std::size_t i = 0; i < part.size(); ++i) {
-      if (lower(name[start + i]) != part[i]) return false;
-    }
-    return start == 0 || !alphanumeric(name[start - 1]) || (name[start] >= 'A' && name[start] <= 'Z');
+    if (!ascii_iequals(name.substr(start), part)) return false;
+    return start == 0 || !is_ascii_alphanumeric(static_cast<unsigned char>(name[start - 1])) ||
+           is_ascii_upper(static_cast<unsigned char>(name[start]));
   });
 }
 

@@ -76,11 +76,6 @@ TreeSource tree_source(const std::filesystem::path& target, const std::filesyste
   return {path_text(target), path_text(absolute), path_text(executable.lexically_relative(tree))};
 }
 
-const std::vector<Lnk>& configured_shortcuts(const RunPlan& plan) {
-  static const std::vector<Lnk> kNone;
-  return plan.config ? plan.config->shortcut : kNone;
-}
-
 }  // namespace
 
 ProgramSink::ProgramSink(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan)
@@ -118,7 +113,7 @@ ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, st
 void ProgramSink::act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,
                                  const ShortcutHints& hints, std::optional<std::size_t> folder) {
   const RunSwitches& switches = plan_->switches;
-  const std::optional<Lnk> entry = find_configured_entry(executable, configured_shortcuts(*plan_));
+  const std::optional<Lnk> entry = find_configured_entry(executable, plan_->configured_shortcuts());
   if (reporter().wants_facts()) {
     ProgramFacts facts = read_program_facts(executable, records_->of(executable));
     facts.folder = folder;

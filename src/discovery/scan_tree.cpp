@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<Lnk>& configured_shortcuts(const RunPlan& plan) {
-  static const std::vector<Lnk> kNone;
-  return plan.config ? plan.config->shortcut : kNone;
-}
-
 MessageKey classified_key(FolderKind kind) {
   switch (kind) {
     case FolderKind::Category:
@@ -109,7 +104,7 @@ class TreeScan {
         ignore_(inputs.fs, inputs.plan.ignore),
         config_file_(inputs.fs, inputs.plan.config_path ? std::vector<std::string>{*inputs.plan.config_path}
                                                         : std::vector<std::string>{}),
-        filter_(inputs.records, ignore_, configured_shortcuts(inputs.plan), inputs.plan.processor_architecture),
+        filter_(inputs.records, ignore_, inputs.plan.configured_shortcuts(), inputs.plan.processor_architecture),
         folders_(inputs.fs, [this](const DirEntry& entry) { return uncounted(entry); }),
         context_{inputs.fs, inputs.records, folders_, filter_, recognition_input()} {}
 
@@ -155,7 +150,7 @@ class TreeScan {
   // Entries stay in the configuration; their names are rejected again when
   // their shortcuts are made.
   void warn_about_invalid_names() const {
-    for (const auto& entry : configured_shortcuts(plan_)) {
+    for (const auto& entry : plan_.configured_shortcuts()) {
       if (entry.name && !is_valid_file_name(*entry.name)) {
         say(Level::Warning, "config.invalid_name", {{"name", *entry.name}});
       }
@@ -165,7 +160,7 @@ class TreeScan {
   RecognitionInput recognition_input() const {
     return {target_,
             plan_.score_threshold,
-            &configured_shortcuts(plan_),
+            &plan_.configured_shortcuts(),
             plan_.config ? &ignore_ : nullptr,
             plan_.processor_architecture,
             in_.debug || in_.reporter.wants_facts()};
@@ -379,9 +374,7 @@ class TreeScan {
   // twin or toolbox is told.
   void met_in_only_match_mode(const DirEntry& entry, int depth) {
     if (plan_.config && !filter_.configured(entry.path)) return;
-    ExecutableVerdict verdict{entry.path, filter_.barred(entry.path), {}, ProgramOrigin::Walk, {}};
-    if (!verdict.passed_over) verdict.passed_over = filter_.role(entry.path);
-    act_on(verdict, decided_above(depth));
+    act_on(filter_.lone_executable(entry.path), decided_above(depth));
   }
 
   // The filter's verdict on the loose executable `executable`. The loose
@@ -401,15 +394,9 @@ class TreeScan {
     const auto found = loose_verdicts_.find(PathIdentity(executable).key());
     if (found == loose_verdicts_.end()) {
       // Not in the folder's listing as the filter read it: judged alone.
-      return loose_verdicts_.emplace(PathIdentity(executable).key(), lone_verdict(executable)).first->second;
+      return loose_verdicts_.emplace(PathIdentity(executable).key(), filter_.lone_executable(executable)).first->second;
     }
     return found->second;
-  }
-
-  ExecutableVerdict lone_verdict(const fs::path& executable) const {
-    ExecutableVerdict verdict{executable, filter_.barred(executable), {}, ProgramOrigin::Walk, {}};
-    if (!verdict.passed_over) verdict.passed_over = filter_.role(executable);
-    return verdict;
   }
 
   const ScanInputs& in_;

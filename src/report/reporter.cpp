@@ -19,6 +19,7 @@ bool g_debug = false;
 }  // namespace
 
 Reporter& reporter() { return *g_reporter; }
+Reporter& silent_reporter() { return g_silent; }
 void set_reporter(Reporter& chosen) { g_reporter = &chosen; }
 
 bool debug_enabled() { return g_debug; }

@@ -58,6 +58,9 @@ class Reporter {
 // The reporter in force. Until `set_reporter`, a reporter that says nothing.
 Reporter& reporter();
 
+// A reporter that says nothing, for runs whose lines nobody reads.
+Reporter& silent_reporter();
+
 // Makes `chosen` the reporter in force; it must outlive every report.
 void set_reporter(Reporter& chosen);
 

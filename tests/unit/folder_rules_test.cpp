@@ -59,14 +59,6 @@ void make_tree(InMemoryFileSystem& disk, const std::vector<std::string_view>& fi
   }
 }
 
-class SilentReporter final : public Reporter {
- public:
-  void message(Level, MessageKey, const std::vector<MessageArg>&) override {}
-  void listed_program(std::string_view) override {}
-  void file_manager_hint() override {}
-  void run_failed(std::string_view) override {}
-};
-
 // Writes what the scan decided and did, a line each: "Folder: rule kind"
 // for a verdict, "+ program" for a program acted on.
 class RecordingSink final : public ScanSink {
@@ -104,9 +96,8 @@ std::vector<std::string> scan_lines(const std::vector<std::string_view>& files) 
   make_tree(disk, files);
   ExecutableRecords records(disk);
   const RunPlan plan = list_plan();
-  SilentReporter reporter;
   RecordingSink sink;
-  scan_tree({disk, records, plan, reporter, false}, sink);
+  scan_tree({disk, records, plan, silent_reporter(), false}, sink);
   return sink.lines;
 }
 
