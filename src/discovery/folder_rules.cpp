@@ -1,14 +1,21 @@
 #include "discovery/folder_rules.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "discovery/arch_folders.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/named_like.h"
 #include "discovery/portable_apps_program.h"
+#include "discovery/scoring.h"
 #include "discovery/updater_layout.h"
 #include "platform/directory_walk.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
 
@@ -21,6 +28,70 @@ FolderVerdict verdict_of(const fs::path& folder, FolderKind kind, std::string_vi
   verdict.rule = rule;
   return verdict;
 }
+
+namespace {
+
+// Whether the folder of `executable` is named for it: by its file name, or
+// by a name its version resource gives it.
+bool named_for_it(FolderContext& context, const fs::path& executable) {
+  if (named_like_its_folder(executable)) return true;
+  const auto folder_name = likeness_folder_name(executable);
+  if (!folder_name) return false;
+  const ExecutableFacts& facts = context.records.of(executable).version();
+  for (const auto* name : {&facts.product_name, &facts.file_description, &facts.original_filename}) {
+    if (*name && version_name_matches(**name, *folder_name)) return true;
+  }
+  return false;
+}
+
+// A folder named for none of the programs in it, whose GUI programs each
+// carry a product of their own, is a collection of programs kept together
+// (a publisher's tools side by side, a few GTK# tools unpacked into one
+// folder): each of them is a program with a shortcut of its own. A
+// program's own folder is named for it, and its side tools share its
+// product (7-Zip's 7zG, Paint.NET's repair tool): they are parts of that
+// program, never programs beside it. So the rule asks, of the GUI
+// executables beside the chosen program, for an icon, a product name that
+// no other of them has, no role (installer, updater, helper) and
+// no native twin beside it; and it finds no collection as soon as one of
+// them is named like the folder. Nothing is read when the chosen program
+// is named like its folder.
+std::vector<fs::path> collection_beside(FolderContext& context, const RecognitionDecision& decision) {
+  const ScoredCandidate* best = decision.best();
+  if (best == nullptr || best->evidence.config_match || best->evidence.name_match) return {};
+  const fs::path here = best->path.parent_path();
+  std::vector<fs::path> beside;
+  for (const ScoredCandidate& candidate : decision.candidates) {
+    if (same_path(candidate.path.parent_path(), here)) beside.push_back(candidate.path);
+  }
+  if (beside.size() < 2) return {};
+  const auto twins = context.filter.twins(beside);
+  std::vector<fs::path> members;
+  std::vector<std::string> products;
+  for (std::size_t i = 0; i < beside.size(); ++i) {
+    const fs::path& path = beside[i];
+    ExecutableRecord& record = context.records.of(path);
+    if (record.headers().gui != true) continue;
+    if (named_for_it(context, path)) return {};
+    const auto& product = record.version().product_name;
+    if (twins[i] || !product || product->empty() || record.icons().icon_count == 0 || context.filter.role(path)) {
+      continue;
+    }
+    members.push_back(path);
+    products.push_back(unicode_lower(*product));
+  }
+  std::vector<fs::path> collection;
+  bool holds_best = false;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (std::count(products.begin(), products.end(), products[i]) != 1) continue;
+    holds_best = holds_best || same_path(members[i], best->path);
+    collection.push_back(members[i]);
+  }
+  if (!holds_best || collection.size() < 2) return {};
+  return collection;
+}
+
+}  // namespace
 
 FolderVerdict recognised_program(FolderContext& context, const fs::path& folder, const fs::path& inside,
                                  bool own_first) {
@@ -35,6 +106,11 @@ FolderVerdict recognised_program(FolderContext& context, const fs::path& folder,
     verdict.claims = decision.root;
     verdict.runs_install_scripts = true;
     verdict.executables.push_back({best->path, std::nullopt, std::nullopt, ProgramOrigin::GreenFolder, {}});
+    for (const fs::path& other : collection_beside(context, decision)) {
+      if (!same_path(other, best->path)) {
+        verdict.executables.push_back({other, std::nullopt, std::nullopt, ProgramOrigin::GreenFolder, {}});
+      }
+    }
   } else {
     // A folder without its program is dealt with all the same: whatever
     // lies inside was weighed.

@@ -1,10 +1,14 @@
 #include "discovery/recognition.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "config/configured_entry.h"
 #include "discovery/folder_vocabulary.h"
@@ -143,24 +147,65 @@ ScoreBounds bounds_of(const ScoredCandidate& candidate, int cheap_score) {
                            (could_be_only_program ? kOnlyProgramPoints : 0)};
 }
 
-// How much of a candidate's own identity is the folder's or its product's:
-// its file name named like the folder (named_like.h), else its original
-// file name, else a description that is the product's name or the
-// folder's; 0 for none. A helper's description names its job ("Crash
-// Reporter", "ImageGlass tools"), not the program.
-int identity_rank(const ScoredCandidate& candidate, ExecutableRecord& record) {
-  if (candidate.evidence.name_match) return 3;
+// The length of the longest run of characters that `a` and `b` share.
+std::size_t longest_shared_run(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> run(b.size() + 1, 0);
+  std::size_t longest = 0;
+  for (const char from_a : a) {
+    for (std::size_t j = b.size(); j > 0; --j) {
+      run[j] = from_a == b[j - 1] ? run[j - 1] + 1 : 0;
+      longest = std::max(longest, run[j]);
+    }
+  }
+  return longest;
+}
+
+// How much of a candidate's own identity is the folder's or its product's,
+// compared in order: its file name named like the folder (named_like.h),
+// else its original file name, else a description that is the product's
+// name or the folder's. A helper's description names its job ("Crash
+// Reporter", "ImageGlass tools"), not the program. When that still ties (a
+// suite whose every executable describes itself by the suite's name, like
+// LibreOffice's soffice, swriter and quickstart), the larger file is the
+// program: the launchers, stubs and side tools beside a program are smaller
+// than what they serve. Then the file name that shares the longest run of
+// letters with the product's name, or the folder's; then the first in
+// alphabetical order, so that the file system's listing order never decides.
+struct Identity {
+  int rank = 0;
+  std::uint64_t size = 0;
+  std::size_t shared = 0;
+  std::string name;  // the normalised file stem
+
+  bool outranks(const Identity& other) const {
+    if (rank != other.rank) return rank > other.rank;
+    if (size != other.size) return size > other.size;
+    if (shared != other.shared) return shared > other.shared;
+    return name < other.name;
+  }
+};
+
+Identity identity_of(const ScoredCandidate& candidate, ExecutableRecord& record) {
   const ExecutableFacts& facts = record.version();
   const auto folder_name = likeness_folder_name(candidate.path);
-  if (facts.original_filename && folder_name &&
-      named_like(strict_path_text(to_path(*facts.original_filename).stem()).value_or(""), *folder_name)) {
-    return 2;
+  Identity identity;
+  identity.name = normalise_exe_name(path_text(candidate.path.stem()));
+  identity.size = candidate.evidence.size;
+  const std::string product = facts.product_name ? normalise_exe_name(*facts.product_name) : std::string();
+  const std::string suite = !product.empty() ? product : folder_name ? normalise_exe_name(*folder_name) : "";
+  identity.shared = longest_shared_run(identity.name, suite);
+  if (candidate.evidence.name_match) {
+    identity.rank = 3;
+  } else if (facts.original_filename && folder_name &&
+             named_like(strict_path_text(to_path(*facts.original_filename).stem()).value_or(""), *folder_name)) {
+    identity.rank = 2;
+  } else if (facts.file_description) {
+    const std::string description = normalise_exe_name(*facts.file_description);
+    const bool products = !description.empty() && description == product;
+    const bool folders = !description.empty() && folder_name && description == normalise_exe_name(*folder_name);
+    identity.rank = products || folders ? 1 : 0;
   }
-  if (!facts.file_description) return 0;
-  const std::string description = normalise_exe_name(*facts.file_description);
-  if (description.empty()) return 0;
-  const bool products = facts.product_name && description == normalise_exe_name(*facts.product_name);
-  return products || (folder_name && description == normalise_exe_name(*folder_name)) ? 1 : 0;
+  return identity;
 }
 
 // No tie is decided by the order the candidates were met: of those with
@@ -180,12 +225,12 @@ void break_tie(RecognitionDecision& decision, std::vector<ExecutableRecord*>& re
   if (rivals.empty()) return;
   complete(decision.candidates[chosen], *records[chosen]);
   const int score = decision.candidates[chosen].score();
-  int best_rank = identity_rank(decision.candidates[chosen], *records[chosen]);
+  Identity best = identity_of(decision.candidates[chosen], *records[chosen]);
   for (const std::size_t i : rivals) {
     complete(decision.candidates[i], *records[i]);
     if (decision.candidates[i].score() != score) continue;
-    if (const int rank = identity_rank(decision.candidates[i], *records[i]); rank > best_rank) {
-      best_rank = rank;
+    if (Identity identity = identity_of(decision.candidates[i], *records[i]); identity.outranks(best)) {
+      best = std::move(identity);
       decision.chosen = i;
     }
   }

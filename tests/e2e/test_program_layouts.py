@@ -78,3 +78,18 @@ def test_a_toolbox_gives_shortcuts_to_its_gui_programs_only(pinwright, tree):
     # CMake's tree is one program, its GUI; Go's loose tools are passed over.
     passed_over = [l for l in run.stdout.splitlines() if "[Command-line tool among others, no shortcut]" in l]
     assert sorted(l.split("] ")[1] for l in passed_over) == [tree.win("green/go/bin/go.exe"), tree.win("green/go/bin/gofmt.exe")]
+
+
+def test_a_folder_of_several_programs_gives_each_a_shortcut(pinwright, tree):
+    # A publisher's tools kept together in a folder named for none of them,
+    # each with a product of its own: each is a program. A program's own
+    # folder with a side tool of another product stays one program.
+    hashes = tree.exe("green/Tools/hashfiles.exe", "collection_hash_x64.exe")
+    ports = tree.exe("green/Tools/portview.exe", "collection_ports_x64.exe")
+    tree.file("green/Tools/hashfiles.cfg")
+    tree.file("green/Tools/portview.chm")
+    viewer = tree.exe("green/Fixture Suite/viewer.exe", "gui_x64.exe")
+    tree.exe("green/Fixture Suite/portview.exe", "collection_ports_x64.exe")
+    tree.file("green/Fixture Suite/viewer.ini")
+    run = pinwright(tree.win("green"), "--list")
+    assert listed(run) == sorted(winpath(p) for p in (hashes, ports, viewer))

@@ -91,14 +91,18 @@ RunPlan list_plan() {
   return plan;
 }
 
-std::vector<std::string> scan_lines(const std::vector<std::string_view>& files) {
-  InMemoryFileSystem disk;
-  make_tree(disk, files);
+std::vector<std::string> scan_lines(InMemoryFileSystem& disk) {
   ExecutableRecords records(disk);
   const RunPlan plan = list_plan();
   RecordingSink sink;
   scan_tree({disk, records, plan, silent_reporter(), false}, sink);
   return sink.lines;
+}
+
+std::vector<std::string> scan_lines(const std::vector<std::string_view>& files) {
+  InMemoryFileSystem disk;
+  make_tree(disk, files);
+  return scan_lines(disk);
 }
 
 // Gives the reporter each program acted on, with the decision it belongs
@@ -209,6 +213,41 @@ TEST(FolderRules, WholeTrees) {
        {".: other green", "+ Odd/odd.exe"}},
   };
   for (const TreeCase& c : cases) EXPECT_EQ(scan_lines(c.files), c.expected) << c.name;
+}
+
+TEST(FolderRules, SeveralProgramsInOneFolder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> executables;  // file name, product (none: "")
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a folder named for none of its tools, each of its own product",
+       {{"hashfiles.exe", "HashFiles"}, {"portview.exe", "PortView"}, {"screens.exe", "Screens"}},
+       {".: category category", "Tools: green green", "+ Tools/hashfiles.exe", "+ Tools/portview.exe",
+        "+ Tools/screens.exe"}},
+      {"a program with a side tool of its own product",
+       {{"7zFM.exe", "7-Zip"}, {"7zG.exe", "7-Zip"}},
+       {".: category category", "Tools: green green", "+ Tools/7zFM.exe"}},
+      {"one of them named like the folder: its folder",
+       {{"tools.exe", "Tools"}, {"portview.exe", "PortView"}},
+       {".: category category", "Tools: green green", "+ Tools/tools.exe"}},
+      {"a tool without a product of its own is no program beside them",
+       {{"hashfiles.exe", "HashFiles"}, {"portview.exe", "PortView"}, {"screens.exe", ""}},
+       {".: category category", "Tools: green green", "+ Tools/hashfiles.exe", "+ Tools/portview.exe"}},
+  };
+  for (const Case& c : cases) {
+    InMemoryFileSystem disk;
+    make_tree(disk, {"Tools/readme.txt"});
+    std::uint64_t size = 2 * 1024 * 1024;
+    for (const auto& [name, product] : c.executables) {
+      const fs::path path = kTree / "Tools" / name;
+      ExecutableFacts facts = program_facts_for(path);
+      if (*product != '\0') facts.product_name = product;
+      disk.add_file(path, size -= 1024, facts);  // the first is the largest
+    }
+    EXPECT_EQ(scan_lines(disk), c.lines) << c.what;
+  }
 }
 
 TEST(FolderRules, NamesOfAProgramsParts) {

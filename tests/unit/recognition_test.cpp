@@ -112,12 +112,23 @@ TEST(Recognition, DecisionTable) {
     std::vector<std::pair<const char*, ExecutableFacts>> executables;  // under /Green/Tool
     int threshold;
     std::optional<std::size_t> chosen;
+    std::vector<std::uint64_t> sizes = {};  // of each executable; 100 bytes when not given
   };
   ExecutableFacts unnamed_gui = gui_program();
+  // A suite whose every executable describes itself by the suite's name.
+  ExecutableFacts suite_member = gui_program();
+  suite_member.product_name = "LibreOffice";
+  suite_member.file_description = "LibreOffice";
   const std::vector<Case> cases = {
       {"no executable", {}, 119, std::nullopt},
       {"the best of two", {{"helper.exe", console_tool()}, {"tool.exe", gui_program()}}, 119, 1},
-      {"equal scores: the first met", {{"a.exe", unnamed_gui}, {"b.exe", unnamed_gui}}, 119, 0},
+      {"equal scores, equal sizes: the first by name", {{"a.exe", unnamed_gui}, {"b.exe", unnamed_gui}}, 119, 0},
+      {"equal scores: the larger file", {{"a.exe", unnamed_gui}, {"b.exe", unnamed_gui}}, 119, 1, {100, 200}},
+      {"a suite: the larger file, then the name most like the product's",
+       {{"quickstart.exe", suite_member}, {"soffice.exe", suite_member}, {"swriter.exe", suite_member}},
+       119,
+       1,
+       {40 * 1024, 40 * 1024, 40 * 1024}},
       {"a ratio of 1: nothing passes", {{"tool.exe", gui_program()}}, 395, std::nullopt},
       {"a ratio of 0: a score of 0 never passes", {{"x.exe", {}}}, 0, std::nullopt},
       {"a ratio of 0: any positive score passes", {{"x.exe", console_tool()}}, 0, 0},
@@ -127,7 +138,10 @@ TEST(Recognition, DecisionTable) {
     Recognition r;
     r.threshold = c.threshold;
     r.disk.add_folder("/Green/Tool");
-    for (const auto& [name, facts] : c.executables) r.disk.add_file(fs::path("/Green/Tool") / name, 100, facts);
+    for (std::size_t i = 0; i < c.executables.size(); ++i) {
+      const auto& [name, facts] = c.executables[i];
+      r.disk.add_file(fs::path("/Green/Tool") / name, i < c.sizes.size() ? c.sizes[i] : 100, facts);
+    }
     EXPECT_EQ(r.recognise("/Green/Tool").chosen, c.chosen) << c.what;
   }
 }
