@@ -578,6 +578,7 @@ def lay_out(folders: list[Folder]):
 class Tally:
     folders: int = 0
     main: int = 0
+    main_alone: int = 0  # the main right and nothing extra, whatever of `also` is missing
     names: int = 0
     extra: int = 0
 
@@ -593,7 +594,9 @@ def listing(paths: list[str], shown: int = 4) -> str:
 def compare(folders: list[Folder], shown: list[Folder], outcome: realworld.Outcome, show_scores: bool) -> Tally:
     """Prints one line per shown folder and adds them up. A folder's main
     is right when exactly its main and its `also` are listed inside it (for
-    a folder without main: nothing); its name is right when the main is
+    a folder without main: nothing), and right alone when the main is
+    listed with nothing beyond its `also` (a folder of several programs
+    whose others are missing); its name is right when the main is
     listed under one of the accepted names. Every other program listed
     inside a shown folder is an extra shortcut."""
     tally = Tally()
@@ -609,6 +612,7 @@ def compare(folders: list[Folder], shown: list[Folder], outcome: realworld.Outco
         name_ok = main_ok if folder.main is None else accepted(name, folder.names)
         tally.folders += 1
         tally.main += main_ok
+        tally.main_alone += (folder.main in inner if folder.main else not inner) and not extra
         tally.names += name_ok
         tally.extra += len(extra)
         status = "ok" if main_ok and name_ok else "MISS"
@@ -666,7 +670,8 @@ def main() -> int:
         print(f"no {which} folders")
         return 0
     tally = compare(folders, shown, outcome, options.scores)
-    print(f"{which} set, {tally.folders} folders: main exe: {tally.main}/{tally.folders}, "
+    print(f"{which} set, {tally.folders} folders: main exe: {tally.main}/{tally.folders} "
+          f"(alone, the others of several aside: {tally.main_alone}/{tally.folders}), "
           f"names: {tally.names}/{tally.folders}, extra shortcuts: {tally.extra}")
     return 0
 
