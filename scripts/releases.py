@@ -227,17 +227,38 @@ def check_folder(where: str, row: dict) -> Folder:
     main = row.get("main")
     if main is not None:
         check_type(where, "main", main, str, "a string")
-        if main not in exes:
-            raise Invalid(f"{where}: main {main!r} is none of its [[folder.exe]] paths")
+        if through_links(row, main) not in exes:
+            raise Invalid(f"{where}: main {main!r} is none of its [[folder.exe]] paths, nor one reached through "
+                          f"a [[folder.link]]")
         if not row.get("names"):
             raise Invalid(f"{where}: a folder with a main needs the names a person would accept")
     for other in row.get("also", []):
-        if other not in exes:
-            raise Invalid(f"{where}: also {other!r} is none of its [[folder.exe]] paths")
+        if through_links(row, other) not in exes:
+            raise Invalid(f"{where}: also {other!r} is none of its [[folder.exe]] paths, nor one reached through "
+                          f"a [[folder.link]]")
         if other == main:
             raise Invalid(f"{where}: {other!r} is main; it cannot be in also too")
     return Folder(path, main, row.get("names", []), row.get("classes", []), also=row.get("also", []),
                   held_out=row.get("held_out", False), row=row)
+
+
+def through_links(row: dict, path: str) -> str:
+    """The path that `path` names once the folder's links in it are
+    followed: a shortcut may go through a link (scoop's `current`), as a
+    program is started through it, to an executable laid out under the
+    link's target."""
+    links = {link["path"].casefold(): link["target"] for link in row.get("link", [])}
+    parts = path.split("/")
+    for _ in range(len(links) + 1):
+        for end in range(1, len(parts)):
+            target = links.get("/".join(parts[:end]).casefold())
+            if target is not None:
+                landing = posixpath.normpath(posixpath.join(posixpath.dirname("/".join(parts[:end])), target))
+                parts = landing.split("/") + parts[end:]
+                break
+        else:
+            break
+    return "/".join(parts)
 
 
 def _is_folder_entry(row: dict, path: str) -> bool:
@@ -546,10 +567,12 @@ def sparse(path: Path, content: bytes, size_kib):
 
 def lay_out(folders: list[Folder]):
     """The tree, laid out anew each run from the layouts alone. A folder
-    link is a directory symlink, which Wine shows as a reparse point as
-    Windows shows a junction; a layout that copies a folder instead (a
-    package manager set to copy rather than link) lists the copy's files
-    again under the second path, so nothing here copies a folder."""
+    link is a relative directory symlink, which Wine 8 shows as Windows
+    shows a junction: a folder with the reparse-point attribute, listed
+    through as its target, whose final path is the target's. A layout that
+    copies a folder instead (a package manager set to copy rather than
+    link) lists the copy's files again under the second path, so nothing
+    here copies a folder."""
     if TREE.exists():
         shutil.rmtree(TREE)
     TREE.mkdir(parents=True)

@@ -30,9 +30,6 @@ std::optional<std::uint16_t> builds_machine(FileSystem& fs, ExecutableRecords& r
 
 }  // namespace
 
-namespace {
-
-// The executables directly in `folder`.
 std::vector<fs::path> executables_in(FileSystem& fs, const fs::path& folder) {
   std::vector<fs::path> executables;
   if (const auto listing = fs.list(folder)) {
@@ -43,6 +40,8 @@ std::vector<fs::path> executables_in(FileSystem& fs, const fs::path& folder) {
   return executables;
 }
 
+namespace {
+
 // The file names of `executables`, lowercased and sorted.
 std::vector<std::string> names_of(const std::vector<fs::path>& executables) {
   std::vector<std::string> names;
@@ -52,11 +51,8 @@ std::vector<std::string> names_of(const std::vector<fs::path>& executables) {
   return names;
 }
 
-// Whether the builds in `a` and `b` are of one program: the two folders
-// hold executables of the same names, and the first describes itself
-// alike in both (the same product and description, which it must have:
-// two programs can share a name such as Launcher.exe, or a helper such as
-// Update.exe, but not all their executables and what they say they are).
+}  // namespace
+
 bool same_program(ExecutableRecords& records, const std::vector<fs::path>& a, const std::vector<fs::path>& b) {
   if (a.empty() || names_of(a) != names_of(b)) return false;
   const auto twin = std::find_if(b.begin(), b.end(), [&](const fs::path& y) {
@@ -67,6 +63,8 @@ bool same_program(ExecutableRecords& records, const std::vector<fs::path>& a, co
   return first.product_name && first.file_description && first.product_name == second.product_name &&
          first.file_description == second.file_description;
 }
+
+namespace {
 
 // Among builds for the same processor, the one a person starts: the folder
 // with the shorter name, which carries no qualifier (x64 before x64Vk,

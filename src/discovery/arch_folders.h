@@ -38,6 +38,18 @@ struct ArchFolders {
 std::optional<ArchFolders> find_arch_folders(FileSystem& fs, FolderFacts& folders, ExecutableRecords& records,
                                              const std::filesystem::path& folder, std::uint16_t processor_architecture);
 
+// The executables directly in `folder`, links to files followed.
+std::vector<std::filesystem::path> executables_in(FileSystem& fs, const std::filesystem::path& folder);
+
+// Whether the executables `a` and `b`, each those of one folder, are builds
+// of one program: the two folders hold executables of the same names, and
+// the first describes itself alike in both (the same product and
+// description, which it must have: two programs can share a name such as
+// Launcher.exe, or a helper such as Update.exe, but not all their
+// executables and what they say they are).
+bool same_program(ExecutableRecords& records, const std::vector<std::filesystem::path>& a,
+                  const std::vector<std::filesystem::path>& b);
+
 // The rule: such a folder is one program. The native build's folder is
 // dealt with as it would be on its own (its executables each, or its
 // recognised main program), as the program of `folder`; the other builds

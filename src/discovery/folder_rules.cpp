@@ -11,6 +11,7 @@
 #include "discovery/portable_apps_program.h"
 #include "discovery/scoring.h"
 #include "discovery/updater_layout.h"
+#include "discovery/version_pointer.h"
 #include "platform/directory_walk.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
@@ -246,6 +247,7 @@ std::optional<FolderVerdict> other(FolderContext& context, const fs::path& folde
 
 constexpr std::array kRules = {
     FolderRule{"portable_apps", true, &holds_portable_apps, &portable_apps_verdict},
+    FolderRule{"version_pointer", true, nullptr, &version_pointer_verdict},
     FolderRule{"arch_folders", true, nullptr, &arch_folders_verdict},
     FolderRule{"updater_layout", true, &holds_updater_layout, &updater_layout_verdict},
     FolderRule{"program_tree", true, nullptr, &program_tree},

@@ -52,9 +52,11 @@ struct ExecutableVerdict {
 // The account of a layout rule: the build, version or launchers it chose,
 // and the folders and files of the layout it passed over.
 struct LayoutChoice {
-  enum class Kind { ArchBuilds, UpdaterVersions, PortableLaunchers };
+  enum class Kind { ArchBuilds, UpdaterVersions, PortableLaunchers, VersionPointer };
   Kind kind = Kind::ArchBuilds;
-  std::filesystem::path chosen;  // the native build; the updater's program
+  // The native build; the updater's program; the pointer to the newest
+  // version.
+  std::filesystem::path chosen;
   std::vector<std::filesystem::path> passed_over;
 };
 

@@ -273,6 +273,10 @@ class TreeScan {
       case LayoutChoice::Kind::PortableLaunchers:
         for (const ExecutableVerdict& launcher : verdict.executables) debug("portable.launcher", launcher.path);
         return;
+      case LayoutChoice::Kind::VersionPointer:
+        say(Level::Debug, "scan.version_pointer", {{"path", folder}, {"pointer", chosen}});
+        for (const fs::path& version : layout.passed_over) debug("scan.version_passed_over", version);
+        return;
     }
   }
 

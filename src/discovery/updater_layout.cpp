@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "discovery/arch_folders.h"
 #include "discovery/executable_filter.h"
 #include "discovery/folder_rules.h"
 #include "platform/directory_walk.h"
+#include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -15,8 +17,61 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kVersionFolderPrefix = "app-";
+// The file an updater leaves in a version folder it has given up, to be
+// removed once nothing runs from it.
+constexpr std::string_view kDeadMarker = ".dead";
 
 std::string lower_name(const fs::path& path) { return ascii_lower(path_text(path.filename())); }
+
+// Whether the version folder `version` is live: it holds no dead marker.
+bool is_live(FileSystem& fs, const fs::path& version) {
+  const auto listing = fs.list(version);
+  return !listing || std::none_of(listing->begin(), listing->end(), [&](const DirEntry& entry) {
+    return fs.kind_of(entry) == FollowedKind::File && lower_name(entry.path) == kDeadMarker;
+  });
+}
+
+// Whether `a` and `b` describe themselves alike: the same product and the
+// same description, both given.
+bool described_alike(ExecutableRecords& records, const fs::path& a, const fs::path& b) {
+  const ExecutableFacts& x = records.of(a).version();
+  const ExecutableFacts& y = records.of(b).version();
+  return x.product_name && x.file_description && x.product_name == y.product_name &&
+         x.file_description == y.file_description;
+}
+
+// The file system as seen without some files: the updater's own copies,
+// which are never the program of the version they lie in.
+class WithoutFiles final : public FileSystem {
+ public:
+  WithoutFiles(FileSystem& fs, const std::vector<fs::path>& hidden) : fs_(fs), hidden_(hidden) {}
+
+  Result<std::vector<DirEntry>> list(const fs::path& folder) override {
+    auto listing = fs_.list(folder);
+    if (listing) {
+      std::erase_if(*listing, [&](const DirEntry& entry) {
+        return std::any_of(hidden_.begin(), hidden_.end(),
+                           [&](const fs::path& file) { return same_path(file, entry.path); });
+      });
+    }
+    return listing;
+  }
+  FollowedKind followed_kind(const fs::path& path) override { return fs_.followed_kind(path); }
+  std::optional<std::uint64_t> followed_size(const fs::path& path) override { return fs_.followed_size(path); }
+  Result<fs::path> canonical(const fs::path& path) override { return fs_.canonical(path); }
+  void read_headers(const fs::path& path, ExecutableFacts& facts) override { fs_.read_headers(path, facts); }
+  void read_version(const fs::path& path, ExecutableFacts& facts) override { fs_.read_version(path, facts); }
+  void read_icons(const fs::path& path, ExecutableFacts& facts) override { fs_.read_icons(path, facts); }
+  void read_links(const fs::path& path, ExecutableFacts& facts) override { fs_.read_links(path, facts); }
+  void read_metadata(const fs::path& path, ExecutableFacts& facts) override { fs_.read_metadata(path, facts); }
+  Result<std::optional<std::string>> read_small_file(const fs::path& path, std::size_t limit) override {
+    return fs_.read_small_file(path, limit);
+  }
+
+ private:
+  FileSystem& fs_;
+  const std::vector<fs::path>& hidden_;
+};
 
 }  // namespace
 
@@ -80,15 +135,19 @@ std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& fo
   // A version folder without an executable is no version of the program
   // (an update half made, or half removed).
   std::erase_if(versions, [&](const auto& version) { return !folders.has_executable(version.first); });
-  if (versions.empty()) return std::nullopt;
-
-  std::size_t newest = 0;
-  for (std::size_t i = 1; i < versions.size(); ++i) {
-    if (is_newer(versions[i].second, versions[newest].second)) newest = i;
+  // The newest version is the newest live one: one the updater has given
+  // up is no longer the program, however high its number.
+  std::optional<std::size_t> newest;
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    if ((!newest || is_newer(versions[i].second, versions[*newest].second)) && is_live(fs, versions[i].first)) {
+      newest = i;
+    }
   }
+  if (!newest) return std::nullopt;
   UpdaterLayout layout;
   layout.updater = *updater;
-  layout.newest = versions[newest].first;
+  layout.newest = versions[*newest].first;
+
   if (!top_executables.empty()) {
     std::vector<std::string> newest_names;
     if (const auto inside = fs.list(layout.newest)) {
@@ -107,17 +166,28 @@ std::optional<UpdaterLayout> find_updater_layout(FileSystem& fs, FolderFacts& fo
     if (exe != layout.stub) layout.passed_over.push_back(exe);
   }
   for (std::size_t i = 0; i < versions.size(); ++i) {
-    if (i != newest) layout.passed_over.push_back(versions[i].first);
+    if (i != *newest) layout.passed_over.push_back(versions[i].first);
   }
+
   return layout;
+}
+
+std::vector<fs::path> find_updater_copies(FileSystem& fs, ExecutableRecords& records, const UpdaterLayout& layout) {
+  std::vector<fs::path> copies;
+  for (const fs::path& exe : executables_in(fs, layout.newest)) {
+    if (described_alike(records, exe, layout.updater)) copies.push_back(exe);
+  }
+  return copies;
 }
 
 bool holds_updater_layout(FolderFacts& folders, const fs::path& folder) { return folders.is_updater_layout(folder); }
 
 std::optional<FolderVerdict> updater_layout_verdict(FolderContext& context, const fs::path& folder) {
   if (!context.folders.has_executable(folder)) return std::nullopt;
-  const auto layout = find_updater_layout(context.fs, context.folders, folder);
+  auto layout = find_updater_layout(context.fs, context.folders, folder);
   if (!layout) return std::nullopt;
+  const std::vector<fs::path> copies = find_updater_copies(context.fs, context.records, *layout);
+  layout->passed_over.insert(layout->passed_over.end(), copies.begin(), copies.end());
   FolderVerdict verdict;
   if (layout->stub) {
     verdict = verdict_of(folder, FolderKind::Green, {});
@@ -125,7 +195,14 @@ std::optional<FolderVerdict> updater_layout_verdict(FolderContext& context, cons
     verdict.runs_install_scripts = true;
     verdict.executables.push_back({*layout->stub, std::nullopt, std::nullopt, ProgramOrigin::GreenFolder, {}});
   } else {
-    verdict = recognised_program(context, folder, layout->newest);
+    // The newest version's program is recognised among its executables
+    // but the updater's copies.
+    WithoutFiles without_copies(context.fs, copies);
+    FolderContext inside{without_copies, context.records, context.folders, context.filter, context.recognition};
+    verdict = recognised_program(inside, folder, layout->newest);
+  }
+  for (const fs::path& copy : copies) {
+    verdict.executables.push_back({copy, PassedOver::Updater, std::nullopt, ProgramOrigin::GreenFolder, {}});
   }
   verdict.rule = "updater_layout";
   fs::path program = layout->newest;

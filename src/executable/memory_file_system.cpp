@@ -44,9 +44,25 @@ void InMemoryFileSystem::add_link(const fs::path& path, const fs::path& target) 
 
 void InMemoryFileSystem::make_unreadable(const fs::path& path) { nodes_[key(path)].unreadable = true; }
 
+fs::path InMemoryFileSystem::followed(const fs::path& path) const {
+  fs::path current;
+  int hops = 0;
+  for (const fs::path& part : fs::path(key(path))) {
+    current /= part;
+    for (auto found = nodes_.find(key(current)); found != nodes_.end() && found->second.kind == Node::Kind::Link;
+         found = nodes_.find(key(current))) {
+      // A link that leads round in a circle leads nowhere.
+      if (++hops > 40) return {};
+      const fs::path& target = found->second.target;
+      current = (target.is_absolute() ? target : current.parent_path() / target).lexically_normal();
+    }
+  }
+  return current;
+}
+
 Result<std::vector<DirEntry>> InMemoryFileSystem::list(const fs::path& folder) {
   ++listings_;
-  const auto found = nodes_.find(key(folder));
+  const auto found = nodes_.find(key(followed(folder)));
   if (found == nodes_.end() || found->second.kind != Node::Kind::Folder || found->second.unreadable) {
     return make_error(fs::path(folder).string() + ": cannot be listed");
   }
@@ -66,14 +82,10 @@ Result<std::vector<DirEntry>> InMemoryFileSystem::list(const fs::path& folder) {
 }
 
 const InMemoryFileSystem::Node* InMemoryFileSystem::resolve(const fs::path& path) const {
-  fs::path current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    const auto found = nodes_.find(key(current));
-    if (found == nodes_.end()) return nullptr;
-    if (found->second.kind != Node::Kind::Link) return &found->second;
-    current = found->second.target;
-  }
-  return nullptr;
+  const fs::path target = followed(path);
+  if (target.empty()) return nullptr;
+  const auto found = nodes_.find(key(target));
+  return found == nodes_.end() ? nullptr : &found->second;
 }
 
 FollowedKind InMemoryFileSystem::followed_kind(const fs::path& path) {
@@ -90,7 +102,7 @@ std::optional<std::uint64_t> InMemoryFileSystem::followed_size(const fs::path& p
 
 Result<fs::path> InMemoryFileSystem::canonical(const fs::path& path) {
   if (resolve(path) == nullptr) return make_error(path.string() + ": does not exist");
-  return fs::path(key(path));
+  return fs::path(key(followed(path)));
 }
 
 const ExecutableFacts* InMemoryFileSystem::facts_of(const fs::path& path) const {

@@ -26,7 +26,9 @@ class InMemoryFileSystem final : public FileSystem {
   // Adds a file that holds `content` (and the folders above it).
   void add_text_file(const std::filesystem::path& path, std::string content);
 
-  // Adds a symbolic link at `path` to `target`, which need not exist.
+  // Adds a symbolic link at `path` to `target`, which need not exist: an
+  // absolute path, or one relative to the link's folder. Links are
+  // followed wherever they lie in a path, as Windows follows a junction.
   void add_link(const std::filesystem::path& path, const std::filesystem::path& target);
 
   // Listing the folder `path`, or reading the file `path`, fails from now on.
@@ -61,6 +63,9 @@ class InMemoryFileSystem final : public FileSystem {
   using Key = std::filesystem::path::string_type;
   static Key key(const std::filesystem::path& path);
   Node& add(const std::filesystem::path& path, Node::Kind kind);
+  // `path` with every link in it followed; empty when a link leads round
+  // in a circle.
+  std::filesystem::path followed(const std::filesystem::path& path) const;
   // The node at `path` with links followed; nullptr when there is none.
   const Node* resolve(const std::filesystem::path& path) const;
   const ExecutableFacts* facts_of(const std::filesystem::path& path) const;

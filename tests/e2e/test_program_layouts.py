@@ -1,8 +1,16 @@
 """How the layouts of the programs people keep are recognised: a program's
 own tree, a loose program beside programs of their own, variants of one
-program in sibling folders, and candidates whose scores tie."""
+program in sibling folders, versions beside a pointer to the newest, an
+updater's versions, and candidates whose scores tie."""
 
-from conftest import winpath
+import os
+
+import pytest
+from conftest import line, winpath
+
+
+def lines(text):
+    return text.splitlines(keepends=True)
 
 
 def listed(run):
@@ -93,3 +101,50 @@ def test_a_folder_of_several_programs_gives_each_a_shortcut(pinwright, tree):
     tree.file("green/Fixture Suite/viewer.ini")
     run = pinwright(tree.win("green"), "--list")
     assert listed(run) == sorted(winpath(p) for p in (hashes, ports, viewer))
+
+
+@pytest.mark.parametrize("pointer", ["link", "copy"])
+def test_versions_beside_a_pointer_give_one_shortcut_through_the_pointer(pinwright, tree, pointer):
+    # A package manager's tree: a folder per version, and `current` always
+    # the newest, a link to it or, in a copied tree, a copy of it.
+    for version in ("1.1.0", "1.2.0"):
+        tree.exe(f"green/apps/viewer/{version}/viewer.exe", "gui_x64.exe")
+        tree.file(f"green/apps/viewer/{version}/viewer.dll")
+    if pointer == "link":
+        os.symlink("1.2.0", tree.root / "green/apps/viewer/current", target_is_directory=True)
+    else:
+        tree.exe("green/apps/viewer/current/viewer.exe", "gui_x64.exe")
+        tree.file("green/apps/viewer/current/viewer.dll")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    folder = tree.win("green/apps/viewer")  # the path through the link is named, not its target's
+    assert listed(run) == [f"{folder}\\current\\viewer.exe"]
+    assert line("debug", f"[Versions beside a pointer] {folder}: program through {folder}\\current") in lines(run.stdout)
+    for version in ("1.1.0", "1.2.0"):
+        assert line("debug", f"[Version folder beside the pointer passed over] {folder}\\{version}") in lines(run.stdout)
+
+
+@pytest.mark.parametrize(
+    "layout, program, passed_over",
+    [
+        # The updater has given up the version with the highest number.
+        ({"app-1.6.0/chat.exe": "gui_icon_x64.exe", "app-1.7.0/chat.exe": "gui_icon_x64.exe", "app-1.7.0/.dead": None},
+         "app-1.6.0/chat.exe", ["app-1.7.0"]),
+        # An old version given up, and the updater's own copy in the newest,
+        # which describes itself as the updater does.
+        ({"app-1.6.0/chat.exe": "gui_icon_x64.exe", "app-1.6.0/.dead": None, "app-1.7.0/chat.exe": "gui_icon_x64.exe",
+          "app-1.7.0/Squirrel.exe": "gui_x64.exe"},
+         "app-1.7.0/chat.exe", ["app-1.6.0", "app-1.7.0/Squirrel.exe"]),
+    ],
+)
+def test_an_updaters_program_is_the_newest_live_versions_own(pinwright, tree, layout, program, passed_over):
+    tree.exe("green/Chat/Update.exe", "gui_x64.exe")
+    for path, fixture in layout.items():
+        if fixture:
+            tree.exe(f"green/Chat/{path}", fixture)
+        else:
+            tree.file(f"green/Chat/{path}")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    assert listed(run) == [tree.win(f"green/Chat/{program}")]
+    for part in ["Update.exe", *passed_over]:
+        passed = tree.win(f"green/Chat/{part}")
+        assert line("debug", f"[Updater or older version passed over] {passed}") in lines(run.stdout)

@@ -41,16 +41,29 @@ constexpr std::string_view kAppInfo =
     "[Format]\nType=PortableApps.comFormat\n[Details]\nName=Foo Portable\n[Control]\nStart=FooPortable.exe\n";
 
 // Makes the files of `files`, relative to the tree: executables with the
-// facts of a program, appinfo.ini with a description of FooPortable.exe,
-// and the others small files; a name ending in "/" is an empty folder.
+// facts of a program ("name.exe|Text" says Text as its product and
+// description), appinfo.ini with a description of FooPortable.exe, and the
+// others small files; a name ending in "/" is an empty folder, and
+// "name -> target" a link to the folder `target` beside it.
 void make_tree(InMemoryFileSystem& disk, const std::vector<std::string_view>& files) {
   disk.add_folder(kTree);
-  for (const std::string_view file : files) {
+  for (std::string_view file : files) {
+    std::string_view said;
+    if (const auto bar = file.find('|'); bar != std::string_view::npos) {
+      said = file.substr(bar + 1);
+      file = file.substr(0, bar);
+    }
+    if (const auto arrow = file.find(" -> "); arrow != std::string_view::npos) {
+      disk.add_link(kTree / fs::path(std::string(file.substr(0, arrow))), std::string(file.substr(arrow + 4)));
+      continue;
+    }
     const fs::path path = kTree / fs::path(std::string(file));
     if (file.ends_with('/')) {
       disk.add_folder(path);
     } else if (path.extension() == ".exe") {
-      disk.add_file(path, 1024 * 1024, program_facts_for(path));
+      ExecutableFacts facts = program_facts_for(path);
+      if (!said.empty()) facts.product_name = facts.file_description = std::string(said);
+      disk.add_file(path, 1024 * 1024, std::move(facts));
     } else if (path.filename() == "appinfo.ini") {
       disk.add_text_file(path, std::string(kAppInfo));
     } else {
@@ -173,6 +186,26 @@ TEST(FolderRules, WholeTrees) {
       {"an updater's stub at the top is the program",
        {"Chat/Update.exe", "Chat/chat.exe", "Chat/app-1.2.0/chat.exe"},
        {".: category category", "Chat: updater_layout green", "+ Chat/chat.exe"}},
+      {"the newest live version: one holding a dead marker is given up, however high its number",
+       {"Chat/Update.exe", "Chat/app-1.1.0/chat.exe", "Chat/app-1.2.0/chat.exe", "Chat/app-1.2.0/.dead"},
+       {".: category category", "Chat: updater_layout green", "+ Chat/app-1.1.0/chat.exe"}},
+      {"the updater's own copy in a version folder is never its program",
+       {"Chat/Update.exe|Update", "Chat/app-1.2.0/Squirrel.exe|Update", "Chat/app-1.2.0/chat.exe"},
+       {".: category category", "Chat: updater_layout green", "+ Chat/app-1.2.0/chat.exe"}},
+      {"versions beside a link to the newest: one program, through the link",
+       {"7zip/24.06/7zFM.exe", "7zip/24.06/7z.dll", "7zip/24.07/7zFM.exe", "7zip/24.07/7z.dll",
+        "7zip/current -> 24.07"},
+       {".: category category", "7zip: version_pointer green", "+ 7zip/current/7zFM.exe"}},
+      {"a link to a version of loose executables",
+       {"rg/14.1.0/rg.exe", "rg/current -> 14.1.0"},
+       {".: category category", "rg: version_pointer green", "+ rg/current/rg.exe"}},
+      {"versions beside a copy of the newest: one program, through the copy",
+       {"Code/1.91.1/code.exe|Code", "Code/1.91.1/code.dll", "Code/current/code.exe|Code", "Code/current/code.dll"},
+       {".: category category", "Code: version_pointer green", "+ Code/current/code.exe"}},
+      {"a folder named current that is another program than the versions beside it is a program of its own",
+       {"Odd/1.0/one.exe|One", "Odd/1.0/one.dll", "Odd/current/two.exe|Two", "Odd/current/two.dll"},
+       {".: category category", "Odd: category category", "Odd/1.0: green green", "+ Odd/1.0/one.exe",
+        "Odd/current: green green", "+ Odd/current/two.exe"}},
       {"a PortableApps.com folder kept up to date by an updater is a PortableApps.com folder",
        {"Foo/FooPortable.exe", "Foo/App/AppInfo/appinfo.ini", "Foo/Update.exe", "Foo/app-1.0/foo.exe"},
        {".: category category", "Foo: portable_apps portable_apps", "+ Foo/FooPortable.exe"}},
