@@ -353,8 +353,15 @@ class TreeScan {
       case PassedOver::Uninstaller:
       case PassedOver::Updater:
       case PassedOver::Helper:
+        debug(key, executable.path);
+        return;
       case PassedOver::CommandLineTool:
         debug(key, executable.path);
+        // No score accounts for a toolbox's tool: the reports of facts are
+        // told it was passed over, and why.
+        if (in_.reporter.wants_facts()) {
+          in_.reporter.executable_passed_over({executable.path, "command_line_tool", folder});
+        }
         return;
     }
   }

@@ -124,6 +124,7 @@ struct TreeReporter::Tree {
     // The program whose name a folder's own line shows.
     std::optional<fs::path> main_program;
     std::optional<std::string> name;  // the shortcut name of its program
+    bool command_line_tool = false;   // a toolbox's tool, passed over
     bool layout_ignored = false;      // its PortableApps.com description was ignored
     std::vector<std::size_t> children;
     std::optional<std::size_t> parent;  // none: below the root
@@ -235,6 +236,10 @@ void TreeReporter::program_found(const ProgramFacts& facts) {
   if (facts.shortcut_name) node.name = facts.shortcut_name;
 }
 
+void TreeReporter::executable_passed_over(const PassedOverFacts& facts) {
+  if (facts.reason == "command_line_tool") tree_->program(facts.path, facts.folder).command_line_tool = true;
+}
+
 void TreeReporter::shortcut_settled(const ShortcutFacts& facts) {
   if (!facts.name.empty()) tree_->program(to_path(facts.program), std::nullopt).name = facts.name;
 }
@@ -284,6 +289,7 @@ void describe(const Node& node, std::vector<Segment>& segments) {
   }
   if (node.scores) segments.push_back(score_segment(*node.scores));
   if (node.layout_ignored) segments.push_back({"  " + Catalogue::text("tree.portable_ignored"), "33"});
+  if (node.command_line_tool) segments.push_back({"  " + Catalogue::text("tree.command_line_tool"), "90"});
   if (node.name) segments.push_back({"  → " + visible_name(*node.name), ""});
 }
 

@@ -96,6 +96,17 @@ struct FolderDecision {
   std::vector<std::filesystem::path> programs;
 };
 
+// An executable the scan met and passed over that no score of a folder
+// accounts for: a toolbox's command-line tool. `reason` is its stable
+// English name ("command_line_tool"); `folder` is the number of the
+// decision (FolderDecision) whose folder holds it, nothing when the walk
+// decided no folder above it.
+struct PassedOverFacts {
+  std::filesystem::path path;
+  std::string_view reason;
+  std::optional<std::size_t> folder;
+};
+
 // A program the run acts on, with the facts its name is made from. A fact
 // that could not be read is absent.
 struct ProgramFacts {

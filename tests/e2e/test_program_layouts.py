@@ -2,7 +2,7 @@
 own tree, a loose program beside programs of their own, variants of one
 program in sibling folders, and candidates whose scores tie."""
 
-from conftest import winpath
+from conftest import json_output, winpath
 
 
 def listed(run):
@@ -78,3 +78,17 @@ def test_a_toolbox_gives_shortcuts_to_its_gui_programs_only(pinwright, tree):
     # CMake's tree is one program, its GUI; Go's loose tools are passed over.
     passed_over = [l for l in run.stdout.splitlines() if "[Command-line tool among others, no shortcut]" in l]
     assert sorted(l.split("] ")[1] for l in passed_over) == [tree.win("green/go/bin/go.exe"), tree.win("green/go/bin/gofmt.exe")]
+
+
+def test_the_json_document_and_the_tree_say_why_a_toolboxs_tools_get_no_shortcut(pinwright, tree):
+    clock = tree.exe("green/Utilities/clock.exe", "gui_plain_x64.exe")
+    tools = sorted(winpath(tree.exe(f"green/Utilities/{name}.exe", "console_x64.exe")) for name in ("ping", "trace"))
+    doc = json_output(pinwright(tree.win("green"), "--list", "--json"))
+    [folder] = [f for f in doc["folders"] if f["path"] == tree.win("green/Utilities")]
+    assert sorted(p["path"] for p in folder["passed_over"]) == tools
+    assert {p["reason"] for p in folder["passed_over"]} == {"command_line_tool"}
+    assert [p["path"] for p in doc["programs"]] == [winpath(clock)]
+    run = pinwright(tree.win("green"), "--list", "--tree")
+    assert "clock.exe  → clock" in run.stdout, run.stdout
+    for name in ("ping", "trace"):
+        assert f"{name}.exe  command-line tool among others, no shortcut" in run.stdout, run.stdout
