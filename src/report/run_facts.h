@@ -76,6 +76,9 @@ struct FolderScores {
   int short_by = 0;
   std::optional<std::filesystem::path> root;
   int threshold = 0;
+  // `best` scored above the threshold but is one more tool of a toolbox:
+  // no program, and nothing chosen.
+  bool best_is_tool_of_box = false;
 };
 
 // A folder the scan decided, as its verdict has it. Decisions are numbered
@@ -97,8 +100,9 @@ struct FolderDecision {
 };
 
 // An executable the scan met and passed over that no score of a folder
-// accounts for: a toolbox's command-line tool. `reason` is its stable
-// English name ("command_line_tool"); `folder` is the number of the
+// accounts for: a toolbox's command-line tool, or a GUI program that is one
+// more tool of the box. `reason` is its stable
+// English name ("command_line_tool", "tool_of_box"); `folder` is the number of the
 // decision (FolderDecision) whose folder holds it, nothing when the walk
 // decided no folder above it.
 struct PassedOverFacts {

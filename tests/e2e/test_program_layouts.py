@@ -92,3 +92,24 @@ def test_the_json_document_and_the_tree_say_why_a_toolboxs_tools_get_no_shortcut
     assert "clock.exe  → clock" in run.stdout, run.stdout
     for name in ("ping", "trace"):
         assert f"{name}.exe  command-line tool among others, no shortcut" in run.stdout, run.stdout
+
+
+def test_a_jdks_gui_tools_describe_themselves_as_its_command_line_tools_do_and_get_no_shortcut(pinwright, tree):
+    # The fixtures' version resource is one description for all: the
+    # command-line tools and the GUI tools of the JDK's bin share it.
+    for tool in ("java", "javac", "jar"):
+        tree.exe(f"green/jdk/bin/{tool}.exe", "console_version_x64.exe")
+    inspector = tree.exe("green/jdk/bin/jaccessinspector.exe", "gui_x64.exe")
+    tree.file("green/jdk/bin/jli.dll")
+    tree.file("green/jdk/lib/modules")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    assert (run.returncode, run.stderr) == (0, ""), run.stdout
+    assert listed(run) == []
+    assert f"[Tool of a toolbox, no shortcut] {winpath(inspector)}" in run.stdout, run.stdout
+    assert "Main program not recognized" not in run.stdout
+    doc = json_output(pinwright(tree.win("green"), "--list", "--json"))
+    [folder] = [f for f in doc["folders"] if f["path"] == tree.win("green/jdk")]
+    assert (folder["recognized"], folder["passed_over"]) == (False, [{"path": winpath(inspector),
+                                                                      "reason": "tool_of_box"}])
+    drawn = pinwright(tree.win("green"), "--list", "--tree").stdout
+    assert "jaccessinspector.exe, one more tool of its toolbox, no shortcut" in drawn, drawn
