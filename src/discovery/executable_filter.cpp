@@ -1,6 +1,8 @@
 #include "discovery/executable_filter.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "config/configured_entry.h"
 #include "discovery/executable_role.h"
@@ -8,8 +10,21 @@
 #include "discovery/twin_choice.h"
 #include "platform/windows_path.h"
 #include "utils/path_text.h"
+#include "utils/text.h"
 
 namespace pinwright {
+
+namespace {
+
+// `text` without the spaces at its ends, its ASCII letters lowercased: a
+// version string as two of them are compared.
+std::string trimmed_lower(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return ascii_lower(text);
+}
+
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -104,10 +119,36 @@ std::vector<ExecutableVerdict> ExecutableFilter::loose_executables(
 void ExecutableFilter::pass_over_command_line_tools(std::vector<ExecutableVerdict>& verdicts) const {
   const auto is_program = [](const ExecutableVerdict& verdict) { return !verdict.passed_over; };
   if (std::count_if(verdicts.begin(), verdicts.end(), is_program) < 2) return;
+  std::vector<ExecutableVerdict*> gui_programs;
+  std::map<std::string, int> tool_descriptions;  // how many tools carry each
   for (ExecutableVerdict& verdict : verdicts) {
     if (!is_program(verdict) || configured(verdict.path)) continue;
-    if (records_->of(verdict.path).headers().gui == false) verdict.passed_over = PassedOver::CommandLineTool;
+    if (records_->of(verdict.path).headers().gui != false) {
+      gui_programs.push_back(&verdict);
+      continue;
+    }
+    verdict.passed_over = PassedOver::CommandLineTool;
+    if (const auto description = description_of(verdict.path)) ++tool_descriptions[*description];
   }
+  for (ExecutableVerdict* verdict : gui_programs) {
+    const auto description = description_of(verdict->path);
+    if (!description) continue;
+    // A description that is the product's own name names the product's
+    // program (LibreOffice's soffice among its python and regview, all
+    // described "LibreOffice"), never one more tool of a box.
+    const auto& product = records_->of(verdict->path).version().product_name;
+    if (product && trimmed_lower(*product) == *description) continue;
+    const auto shared = tool_descriptions.find(*description);
+    if (shared != tool_descriptions.end() && shared->second >= 2) verdict->passed_over = PassedOver::ToolOfBox;
+  }
+}
+
+std::optional<std::string> ExecutableFilter::description_of(const fs::path& executable) const {
+  const std::optional<std::string>& description = records_->of(executable).version().file_description;
+  if (!description) return std::nullopt;
+  std::string text = trimmed_lower(*description);
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
 }  // namespace pinwright

@@ -8,7 +8,17 @@
 // A folder of several loose programs is a toolbox: its command-line
 // programs are passed over, and only its GUI programs are programs; a
 // command-line program alone in its folder (a tool unpacked alone) stays
-// one.
+// one. A GUI program of a toolbox whose version description is one that
+// two or more of its command-line tools share names no program of its own:
+// that description names the box (a JDK's "OpenJDK Platform binary" on
+// java, javac, jconsole and jaccessinspector alike), so the GUI program is
+// one more tool of the box and is passed over too. A GUI program that
+// describes itself ("CMake GUI" beside cmake, ctest and cpack; PuTTY's
+// putty, puttygen and pageant) stays a program, and so does one that shares
+// its description with a single command-line program (a program and its
+// own console build), and one whose description is its product's name: it
+// names the product's own program (LibreOffice's soffice, described
+// "LibreOffice" as its python and regview are).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
@@ -65,8 +76,14 @@ class ExecutableFilter {
   bool configured(const std::filesystem::path& executable) const;
 
  private:
-  // A toolbox's command-line programs are passed over (see above).
+  // A toolbox's command-line programs are passed over, and its GUI
+  // programs that are tools of the box (see above).
   void pass_over_command_line_tools(std::vector<ExecutableVerdict>& verdicts) const;
+
+  // The version description of `executable` as the toolbox compares it,
+  // without the spaces around it and in lower case; nothing when it has
+  // none.
+  std::optional<std::string> description_of(const std::filesystem::path& executable) const;
 
   ExecutableRecords* records_;
   const IgnoreList* ignore_;

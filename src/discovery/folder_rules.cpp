@@ -45,6 +45,17 @@ bool named_for_it(FolderContext& context, const fs::path& executable) {
   return false;
 }
 
+// Whether the toolbox rule passes `executable` over as one more tool of the
+// box, among the loose executables of its folder.
+bool is_tool_of_box(FolderContext& context, const fs::path& executable) {
+  const auto listing = context.fs.list(executable.parent_path());
+  if (!listing) return false;
+  for (const ExecutableVerdict& verdict : context.filter.loose_executables(*listing)) {
+    if (verdict.path == executable) return verdict.passed_over == PassedOver::ToolOfBox;
+  }
+  return false;
+}
+
 // A folder named for none of the programs in it, whose GUI programs each
 // carry a product of their own, is a collection of programs kept together
 // (a publisher's tools side by side, a few GTK# tools unpacked into one
@@ -102,6 +113,11 @@ FolderVerdict recognised_program(FolderContext& context, const fs::path& folder,
   // The folder is the program's root, and the one its scores are shown for.
   decision.folder = folder;
   if (decision.root && inside != folder) decision.root = folder;
+  // A toolbox's tool is no program of a folder, whatever it scores.
+  if (const ScoredCandidate* best = decision.best(); best && is_tool_of_box(context, best->path)) {
+    decision.tool_of_box = decision.chosen;
+    decision.chosen.reset();
+  }
   FolderVerdict verdict = verdict_of(folder, FolderKind::Green, {});
   if (const ScoredCandidate* best = decision.best()) {
     verdict.claims = decision.root;
@@ -159,7 +175,9 @@ std::optional<FolderVerdict> program_tree(FolderContext& context, const fs::path
   }
   if (!holds_program) return std::nullopt;
   FolderVerdict verdict = recognised_program(context, folder, folder);
-  if (!verdict.recognition->best()) return std::nullopt;
+  // A tree whose best executable is a toolbox's tool (a JDK) is still the
+  // tree of what it holds: its parts are no programs of their own.
+  if (!verdict.recognition->best() && !verdict.recognition->tool_of_box) return std::nullopt;
   verdict.recognition->root = folder;
   verdict.claims = folder;
   verdict.rule = "program_tree";

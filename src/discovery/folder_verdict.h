@@ -29,6 +29,9 @@ enum class PassedOver {
   // A command-line program among others in a folder of loose executables:
   // started from a shortcut, it opens a window that closes at once.
   CommandLineTool,
+  // A GUI program among them that describes itself as the folder's
+  // command-line tools do: one more tool of the box (a JDK's jconsole).
+  ToolOfBox,
 };
 
 // How a program was chosen.

@@ -73,6 +73,10 @@ struct RecognitionDecision {
   // The candidate the scores chose, when it gave way to its native twin
   // (twin_choice.h), which is then `chosen`.
   std::optional<std::size_t> passed_over_twin;
+  // The candidate the scores chose, when it is one more tool of the toolbox
+  // it lies in (executable_filter.h): then nothing is chosen, and the folder
+  // holds no program.
+  std::optional<std::size_t> tool_of_box;
   std::optional<std::filesystem::path> root;
 
   const ScoredCandidate* best() const { return chosen ? &candidates[*chosen] : nullptr; }

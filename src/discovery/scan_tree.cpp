@@ -59,6 +59,8 @@ MessageKey passed_over_key(PassedOver reason) {
       return "scan.twin_passed_over";
     case PassedOver::CommandLineTool:
       return "scan.command_line_tool";
+    case PassedOver::ToolOfBox:
+      return "scan.tool_of_box";
   }
   return "scan.ignore";
 }
@@ -70,6 +72,11 @@ FolderScores scores_of(const RecognitionDecision& decision, int threshold) {
   for (const ScoredCandidate& candidate : decision.candidates) {
     const ScoreDetails details = candidate.details();
     scores.candidates.push_back({candidate.path, total_score(details), details});
+  }
+  if (decision.tool_of_box) {
+    scores.best = decision.tool_of_box;
+    scores.best_is_tool_of_box = true;
+    return scores;
   }
   if (scores.chosen || scores.candidates.empty()) return scores;
   const auto closest =
@@ -229,6 +236,7 @@ class TreeScan {
     if (in_.reporter.wants_facts()) {
       in_.reporter.folder_decided(decision_of(verdict, number, above, plan_.score_threshold));
     }
+    if (const auto tool = best_tool_of_box(verdict)) passed_over_as_tool(*tool, PassedOver::ToolOfBox, number);
     act_on(verdict, number);
   }
 
@@ -280,6 +288,13 @@ class TreeScan {
     }
   }
 
+  // The best candidate of a folder's scores, when it gave way as one more
+  // tool of its toolbox.
+  static std::optional<fs::path> best_tool_of_box(const FolderVerdict& verdict) {
+    if (!verdict.recognition || !verdict.recognition->tool_of_box) return std::nullopt;
+    return verdict.recognition->candidates[*verdict.recognition->tool_of_box].path;
+  }
+
   // What recognising a program folder met and chose.
   void report_recognition(const RecognitionDecision& decision) {
     for (const RecognitionNote& note : decision.notes) {
@@ -313,6 +328,11 @@ class TreeScan {
       }
     }
     if (best) return;
+    // A toolbox's tools are no program that went unrecognised.
+    if (decision.tool_of_box) {
+      debug("scan.tool_of_box", decision.candidates[*decision.tool_of_box].path);
+      return;
+    }
     // A folder of documents or data, or of installers alone, holds no
     // program that went unrecognised.
     if (!decision.could_hold_program()) {
@@ -357,10 +377,22 @@ class TreeScan {
       case PassedOver::Uninstaller:
       case PassedOver::Updater:
       case PassedOver::Helper:
-      case PassedOver::CommandLineTool:
         debug(key, executable.path);
         return;
+      case PassedOver::CommandLineTool:
+      case PassedOver::ToolOfBox:
+        debug(key, executable.path);
+        passed_over_as_tool(executable.path, *executable.passed_over, folder);
+        return;
     }
+  }
+
+  // No score accounts for a toolbox's tool: the reports of facts are told
+  // it was passed over, and why.
+  void passed_over_as_tool(const fs::path& executable, PassedOver reason, std::optional<std::size_t> folder) {
+    if (!in_.reporter.wants_facts()) return;
+    const std::string_view name = reason == PassedOver::ToolOfBox ? "tool_of_box" : "command_line_tool";
+    in_.reporter.executable_passed_over({executable, name, folder});
   }
 
   // An entry that is not a real folder: an executable here is a program,

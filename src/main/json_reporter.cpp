@@ -68,6 +68,8 @@ Json optional_value(const std::optional<T>& value) {
 struct JsonReporter::Document {
   Json settings = Json::object();
   Json folders = Json::array();
+  // The entry of each decided folder in `folders`, by its decision's number.
+  std::unordered_map<std::size_t, std::size_t> folder_entries;
   Json programs = Json::array();
   Json deleted = Json::array();
   Json processes = Json::array();
@@ -170,7 +172,21 @@ void JsonReporter::folder_decided(const FolderDecision& decision) {
   entry["kind"] = folder_kind_name(decision.kind);
   if (decision.scores) put_scores(entry, *decision.scores);
   if (decision.portable_apps) entry["portable_apps"] = portable_apps_json(*decision.portable_apps);
+  document_->folder_entries[decision.number] = document_->folders.size();
   document_->folders.push_back(std::move(entry));
+}
+
+// Listed with the folder that holds it; one outside every decided folder
+// has no place in the document.
+void JsonReporter::executable_passed_over(const PassedOverFacts& facts) {
+  if (!facts.folder) return;
+  const auto found = document_->folder_entries.find(*facts.folder);
+  if (found == document_->folder_entries.end()) return;
+  Json entry = path_object(facts.path);
+  entry["reason"] = std::string(facts.reason);
+  Json& folder = document_->folders[found->second];
+  if (!folder.contains("passed_over")) folder["passed_over"] = Json::array();
+  folder["passed_over"].push_back(std::move(entry));
 }
 
 void JsonReporter::program_found(const ProgramFacts& facts) {

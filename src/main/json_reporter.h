@@ -41,6 +41,7 @@ class JsonReporter final : public Reporter {
   void score_threshold(float ratio, int threshold) override;
   void folder_decided(const FolderDecision& decision) override;
   void program_found(const ProgramFacts& facts) override;
+  void executable_passed_over(const PassedOverFacts& facts) override;
   void shortcut_settled(const ShortcutFacts& facts) override;
   void shortcut_deleted(const std::filesystem::path& shortcut, bool planned) override;
   void process_started(ProcessKind kind, const std::filesystem::path& path, bool planned, bool started) override;

@@ -123,8 +123,9 @@ struct TreeReporter::Tree {
     std::optional<FolderScores> scores;
     // The program whose name a folder's own line shows.
     std::optional<fs::path> main_program;
-    std::optional<std::string> name;  // the shortcut name of its program
-    bool layout_ignored = false;      // its PortableApps.com description was ignored
+    std::optional<std::string> name;        // the shortcut name of its program
+    std::optional<MessageKey> passed_over;  // why a toolbox's tool gets no shortcut
+    bool layout_ignored = false;            // its PortableApps.com description was ignored
     std::vector<std::size_t> children;
     std::optional<std::size_t> parent;  // none: below the root
   };
@@ -235,6 +236,18 @@ void TreeReporter::program_found(const ProgramFacts& facts) {
   if (facts.shortcut_name) node.name = facts.shortcut_name;
 }
 
+void TreeReporter::executable_passed_over(const PassedOverFacts& facts) {
+  // A folder's line names the best of its scores that gave way already.
+  if (const auto owner = tree_->node_of_decision(facts.folder)) {
+    const auto& scores = tree_->nodes[*owner].scores;
+    if (scores && scores->best_is_tool_of_box && key_of(scores->candidates[*scores->best].path) == key_of(facts.path)) {
+      return;
+    }
+  }
+  const MessageKey key = facts.reason == "tool_of_box" ? MessageKey("tree.tool_of_box") : "tree.command_line_tool";
+  tree_->program(facts.path, facts.folder).passed_over = key;
+}
+
 void TreeReporter::shortcut_settled(const ShortcutFacts& facts) {
   if (!facts.name.empty()) tree_->program(to_path(facts.program), std::nullopt).name = facts.name;
 }
@@ -259,6 +272,9 @@ Segment score_segment(const FolderScores& scores) {
   const std::string file = visible_name(path_text(best.path.filename()));
   const std::string score = std::to_string(best.score);
   const std::string threshold = std::to_string(scores.threshold);
+  if (scores.best_is_tool_of_box) {
+    return {"  " + file + ", " + Catalogue::text("tree.tool_of_box"), "90"};
+  }
   if (scores.chosen) {
     return {"  " + Catalogue::text("tree.chosen", {{"file", file}, {"score", score}, {"threshold", threshold}}) +
                 evidence_beyond_table(best),
@@ -284,6 +300,7 @@ void describe(const Node& node, std::vector<Segment>& segments) {
   }
   if (node.scores) segments.push_back(score_segment(*node.scores));
   if (node.layout_ignored) segments.push_back({"  " + Catalogue::text("tree.portable_ignored"), "33"});
+  if (node.passed_over) segments.push_back({"  " + Catalogue::text(*node.passed_over), "90"});
   if (node.name) segments.push_back({"  → " + visible_name(*node.name), ""});
 }
 

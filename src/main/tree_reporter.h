@@ -50,6 +50,7 @@ class TreeReporter final : public Reporter {
   void run_settings(const RunSettings& settings) override;
   void folder_decided(const FolderDecision& decision) override;
   void program_found(const ProgramFacts& facts) override;
+  void executable_passed_over(const PassedOverFacts& facts) override;
   void shortcut_settled(const ShortcutFacts& facts) override;
   // Draws the tree, then the warnings and errors.
   void finished(int exit_code) override;

@@ -44,6 +44,9 @@ class Reporter {
   // facts of the programs it chose, and of those met inside it.
   virtual void folder_decided(const FolderDecision& /*decision*/) {}
   virtual void program_found(const ProgramFacts& /*facts*/) {}
+  // An executable passed over in a folder the scan decided, after that
+  // folder's decision.
+  virtual void executable_passed_over(const PassedOverFacts& /*facts*/) {}
   virtual void shortcut_settled(const ShortcutFacts& /*facts*/) {}
   // A shortcut deleted by pruning or removal (`planned`: in a dry run).
   virtual void shortcut_deleted(const std::filesystem::path& /*shortcut*/, bool /*planned*/) {}

@@ -76,6 +76,9 @@ struct FolderScores {
   int short_by = 0;
   std::optional<std::filesystem::path> root;
   int threshold = 0;
+  // `best` scored above the threshold but is one more tool of a toolbox:
+  // no program, and nothing chosen.
+  bool best_is_tool_of_box = false;
 };
 
 // A folder the scan decided, as its verdict has it. Decisions are numbered
@@ -94,6 +97,18 @@ struct FolderDecision {
   std::optional<PortableAppsFacts> portable_apps;
   // The programs the verdict chose, in the order the scan acts on them.
   std::vector<std::filesystem::path> programs;
+};
+
+// An executable the scan met and passed over that no score of a folder
+// accounts for: a toolbox's command-line tool, or a GUI program that is one
+// more tool of the box. `reason` is its stable
+// English name ("command_line_tool", "tool_of_box"); `folder` is the number of the
+// decision (FolderDecision) whose folder holds it, nothing when the walk
+// decided no folder above it.
+struct PassedOverFacts {
+  std::filesystem::path path;
+  std::string_view reason;
+  std::optional<std::size_t> folder;
 };
 
 // A program the run acts on, with the facts its name is made from. A fact

@@ -75,13 +75,40 @@ std::optional<JournalIntent> read_intent(const Json& line) {
 
 }  // namespace
 
+namespace {
+
+// The part of a temporary shortcut name between its prefix and its suffix,
+// or nothing for a name that has not both.
+std::optional<std::string_view> temporary_token(std::string_view name) {
+  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size()) return std::nullopt;
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return std::nullopt;
+  if (name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) return std::nullopt;
+  return name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+}
+
+constexpr std::size_t kTokenDigits = 16;
+
+bool is_lower_hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+std::string temporary_shortcut_name(std::uint64_t token) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string digits(kTokenDigits, '0');
+  for (std::size_t i = kTokenDigits; i-- > 0; token >>= 4) digits[i] = kDigits[token & 0xF];
+  return std::string(kTemporaryPrefix) + digits + std::string(kTemporarySuffix);
+}
+
+bool is_drawn_temporary_name(std::string_view name) {
+  const auto token = temporary_token(name);
+  return token && token->size() == kTokenDigits && std::all_of(token->begin(), token->end(), is_lower_hex_digit);
+}
+
 bool is_temporary_shortcut_name(std::string_view name) {
-  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size()) return false;
-  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
-  if (name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) return false;
-  const std::string_view number =
-      name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-  return number.size() <= 10 && std::all_of(number.begin(), number.end(), [](char c) { return is_ascii_digit(c); });
+  if (is_drawn_temporary_name(name)) return true;
+  const auto number = temporary_token(name);
+  return number && number->size() <= 10 &&
+         std::all_of(number->begin(), number->end(), [](char c) { return is_ascii_digit(c); });
 }
 
 std::string journal_intent_line(const JournalIntent& intent) {

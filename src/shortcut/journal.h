@@ -57,9 +57,41 @@ std::string journal_written_line(std::uint64_t id, const FileFingerprint& finger
 // as the intent names it), and it is `identity`.
 std::string journal_made_line(std::uint64_t id, std::string_view path, const FileIdentity& identity);
 
-// Whether `name` is the name a shortcut's temporary file has
-// (".pinwright-" and a process number and ".tmp").
+// The name of a shortcut's temporary file drawn from `token`:
+// ".pinwright-", the token in 16 lower-case hexadecimal digits, ".tmp". A
+// run draws a random token for each shortcut it writes, and records the
+// name in the journal before it makes the file, new.
+std::string temporary_shortcut_name(std::uint64_t token);
+
+// Whether `name` is the name a shortcut's temporary file has: one drawn
+// from a token (`temporary_shortcut_name`), or, in older journals,
+// ".pinwright-" and a process number and ".tmp".
 bool is_temporary_shortcut_name(std::string_view name);
+
+// Whether `name` is a temporary name drawn from a token. Nobody else picks
+// such a name, and the run that recorded it made the file under it new: a
+// file by that name that is still as that run left it is the tool's, even
+// when the run was killed before it recorded who the file is. A process
+// number is no such name, for another process may have had that number.
+bool is_drawn_temporary_name(std::string_view name);
+
+// What is found of a temporary file a journal names, when it is absorbed.
+struct TemporaryFacts {
+  // The journal recorded who the file is, and it still is that file.
+  bool made_recorded = false;
+  bool drawn_name = false;  // see `is_drawn_temporary_name`
+  bool empty = false;
+  // It reads back as the shortcut its intent was to be.
+  bool reads_as_intended = false;
+};
+
+// A temporary file is removed when the journal proves it the tool's: by
+// the record of who it is, or by a drawn name when the file is as the run
+// could have left it, empty (killed between making it and recording who it
+// is) or holding the intended shortcut. Anything else may be another's.
+constexpr bool may_remove_temporary(const TemporaryFacts& facts) {
+  return facts.made_recorded || (facts.drawn_name && (facts.empty || facts.reads_as_intended));
+}
 
 // The records of a journal's text, intents in their order. What a killed
 // run may leave, and what an edit may put there, is passed over: a last

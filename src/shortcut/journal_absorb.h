@@ -16,7 +16,9 @@ namespace pinwright {
 // the journal names are removed, and so are the folders it made for a
 // shortcut that is not listed, when they are empty, but each only when the
 // journal recorded making it and it is still what was made (see
-// `journal_proves_made`): anything else is left alone, with a Debug line.
+// `journal_proves_made`), or for a temporary file, when its drawn name
+// proves it (see `may_remove_temporary`): anything else is left alone,
+// with a Debug line.
 // Nothing is deleted that does not lie inside `folder` on the disk
 // (inside_folder.h), with a Warning. Those lines go into `said`, for the
 // caller to say where they belong among its own. True when the ledger

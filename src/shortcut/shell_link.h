@@ -36,19 +36,24 @@ struct ShortcutSpec {
 
 // Saves `spec` as a .lnk file at its shortcut path, replacing any file
 // there. The folder must exist. Empty arguments, working directory and
-// description are not written at all. The file is saved under a temporary
-// name beside it and then moved over the old one, so that no reader (and no
-// run killed halfway) ever sees half a shortcut. A failure leaves an
-// existing file untouched and says which call failed. The temporary file
-// is made new, empty, before the shortcut is saved into it: a file that has
-// its name already is never written over, and the write fails. `made`, when
-// given, is called once it is made, before anything is saved into it.
-Result<void> write_shortcut_file(const ShortcutSpec& spec, const std::function<void()>& made = {});
+// description are not written at all. The file is saved under the
+// temporary name `temporary_name` beside it and then moved over the old
+// one, so that no reader (and no run killed halfway) ever sees half a
+// shortcut. A failure leaves an existing file untouched and says which call
+// failed. The temporary file is made new, empty, before the shortcut is
+// saved into it: a file that has its name already is never written over,
+// and the write fails. `made`, when given, is called once it is made,
+// before anything is saved into it.
+Result<void> write_shortcut_file(const ShortcutSpec& spec, const std::string& temporary_name,
+                                 const std::function<void()>& made = {});
 
-// The name, in the shortcut's folder, that `write_shortcut_file` saves a
-// shortcut under before moving it into place: ".pinwright-" and this
-// process's number and ".tmp".
-std::string temporary_shortcut_name();
+// The same under a temporary name of its own (`new_temporary_shortcut_name`).
+Result<void> write_shortcut_file(const ShortcutSpec& spec);
+
+// A temporary name for a shortcut file (journal.h's
+// `temporary_shortcut_name`) drawn from the system's random numbers: no
+// other run, and no other program, picks it again.
+Result<std::string> new_temporary_shortcut_name();
 
 // The target path stored in the .lnk file at `shortcut_path`.
 Result<std::string> read_shortcut_target(const std::string& shortcut_path);

@@ -2,15 +2,18 @@
 // read_shortcut_target. Each operation has its own apartment and object.
 #include "platform/win32.h"  // before the other Windows headers
 
+#include <bcrypt.h>
 #include <objidl.h>
 #include <shobjidl.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/win_com.h"
 #include "platform/win_error.h"
 #include "platform/win_handle.h"
 #include "platform/win_text.h"
+#include "shortcut/journal.h"
 #include "shortcut/shell_link.h"
 
 namespace pinwright {
@@ -42,14 +45,12 @@ bool has_text(const std::optional<std::string>& text) { return text && !text->em
 // The longest Windows path, with its terminating NUL.
 constexpr int kMaxPathUnits = 32768;
 
-// The name a shortcut is saved under before it is moved over its own: in
-// the same folder (a move within one volume replaces the file at once), of
-// this process alone, and short, so that a name as long as a file name may
-// be still has room beside it.
-std::wstring temporary_path(const std::wstring& final_path) {
+// The path a shortcut is saved under before it is moved over its own: in
+// the same folder, for a move within one volume replaces the file at once.
+std::wstring temporary_path(const std::wstring& final_path, const std::string& temporary_name) {
   const std::size_t separator = final_path.find_last_of(L"\\/");
   const std::wstring folder = separator == std::wstring::npos ? L"" : final_path.substr(0, separator + 1);
-  return folder + to_wide(temporary_shortcut_name());
+  return folder + to_wide(temporary_name);
 }
 
 // Loads the .lnk file at `shortcut_path` into `link`.
@@ -134,11 +135,24 @@ bool replace_file(const std::wstring& from, const std::wstring& to, DWORD& error
 
 }  // namespace
 
-std::string temporary_shortcut_name() { return ".pinwright-" + std::to_string(GetCurrentProcessId()) + ".tmp"; }
+Result<std::string> new_temporary_shortcut_name() {
+  std::uint64_t token = 0;
+  const NTSTATUS status =
+      BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&token), sizeof token, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  if (!BCRYPT_SUCCESS(status)) return make_error("the system gave no random number for a temporary file name");
+  return temporary_shortcut_name(token);
+}
 
-Result<void> write_shortcut_file(const ShortcutSpec& spec, const std::function<void()>& made) {
+Result<void> write_shortcut_file(const ShortcutSpec& spec) {
+  Result<std::string> temporary_name = new_temporary_shortcut_name();
+  if (!temporary_name) return temporary_name.error();
+  return write_shortcut_file(spec, *temporary_name);
+}
+
+Result<void> write_shortcut_file(const ShortcutSpec& spec, const std::string& temporary_name,
+                                 const std::function<void()>& made) {
   const std::wstring final_path = to_wide(spec.shortcut_path);
-  const std::wstring temporary = temporary_path(final_path);
+  const std::wstring temporary = temporary_path(final_path, temporary_name);
   // The shell saves into the file as it finds it, which stays the same file.
   if (const UniqueHandle file(
           CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

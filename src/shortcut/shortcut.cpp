@@ -146,17 +146,17 @@ void record(ShortcutBook& book, const ShortcutPlan& plan, const ShortcutRequest&
 }
 
 // Records in the journal of the shortcut folder what is about to be
-// written for `spec`: the shortcut, its temporary file, and the sub-folder
-// `destination` makes for it. Nothing for a shortcut the ledger does not
-// list (one without a source).
+// written for `spec`: the shortcut, its temporary file `temporary_name`,
+// and the sub-folder `destination` makes for it. Nothing for a shortcut the
+// ledger does not list (one without a source).
 Result<std::optional<std::uint64_t>> journal_intent(ShortcutBook& book, const Ledger& ledger,
                                                     const Destination& destination, const ShortcutRequest& request,
-                                                    const ShortcutSpec& spec) {
+                                                    const ShortcutSpec& spec, const std::string& temporary_name) {
   if (!request.source) return std::optional<std::uint64_t>();
   JournalIntent intent;
   intent.entry = ledger_entry_for(ledger, destination, request, spec);
-  intent.temporary = ledger_relative_path(
-      destination.root, to_path(spec.shortcut_path).parent_path() / to_path(temporary_shortcut_name()));
+  intent.temporary =
+      ledger_relative_path(destination.root, to_path(spec.shortcut_path).parent_path() / to_path(temporary_name));
   if (destination.folder != destination.root && !destination.missing.empty()) {
     intent.made_folders.push_back(ledger_relative_path(destination.root, destination.folder));
   }
@@ -182,16 +182,22 @@ Result<void> take_made_ledger(ShortcutPlan& plan, ShortcutBook& book) {
 
 // Writes the planned shortcut: the shortcut folder first, as the journal
 // lives in it; then what is about to be made goes on record before it is
-// made; then the folders, the file, and the check of what the shell kept.
-// Gives the journal's intent to complete. On failure, the folders made so
-// far are removed again.
+// made, its temporary file under a name drawn for it alone; then the
+// folders, the file, and the check of what the shell kept. Gives the
+// journal's intent to complete. On failure, the folders made so far are
+// removed again.
 Result<std::optional<std::uint64_t>> write_planned(ShortcutPlan& plan, const ShortcutRequest& request,
                                                    ShortcutBook& book) {
   const Destination& destination = plan.destination;
   if (auto made = make_root(destination); !made) return made.error();
   if (auto taken = take_made_ledger(plan, book); !taken) return taken.error();
+  const Result<std::string> temporary_name = new_temporary_shortcut_name();
+  if (!temporary_name) {
+    remove_made_folders(destination.missing);
+    return write_failure(to_path(plan.spec.shortcut_path), temporary_name.error(), destination.folder);
+  }
   Result<std::optional<std::uint64_t>> journaled =
-      plan.ledger != nullptr ? journal_intent(book, *plan.ledger, destination, request, plan.spec)
+      plan.ledger != nullptr ? journal_intent(book, *plan.ledger, destination, request, plan.spec, *temporary_name)
                              : Result<std::optional<std::uint64_t>>(std::optional<std::uint64_t>());
   if (!journaled) {
     remove_made_folders(destination.missing);
@@ -203,7 +209,7 @@ Result<std::optional<std::uint64_t>> write_planned(ShortcutPlan& plan, const Sho
   const auto made_temporary = [&] {
     if (intent) book.ledgers.made_temporary(destination.root, *intent);
   };
-  if (auto written = write_shortcut_file(plan.spec, made_temporary); !written) {
+  if (auto written = write_shortcut_file(plan.spec, *temporary_name, made_temporary); !written) {
     remove_made_folders(destination.missing);
     return write_failure(to_path(plan.spec.shortcut_path), written.error(), destination.folder);
   }

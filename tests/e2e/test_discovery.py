@@ -1224,13 +1224,8 @@ def test_runs_killed_at_any_moment_leave_nothing_stale(wine, tree, first_kill, p
     for name in gone:
         assert name == "p00" or not (menu / name).exists()
     # No temporary file, no journal; the ledger lists every shortcut.
-    # A kill between the making of a temporary shortcut file and the journal
-    # line that records who it is leaves that file unproven: it is never
-    # removed, and it is always empty, for nothing is saved into it before
-    # the line is written.
-    unproven = [p for p in menu.rglob(".pinwright-*.tmp") if p.stat().st_size == 0]
-    left = sorted(p.name for p in menu.rglob(".*") if p not in unproven)
-    assert left == [".pinwright.json"] and len(unproven) <= 1
+    left = sorted(p.name for p in menu.rglob(".*"))
+    assert left == [".pinwright.json"]
     recorded = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))
     assert sorted(entry["shortcut"] for entry in recorded["shortcuts"]) == [f"{name}\\{name}.lnk" for name in kept]
     for path, data in foreign.items():

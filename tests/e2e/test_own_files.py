@@ -228,3 +228,33 @@ def test_a_planted_journal_never_takes_a_users_shortcut_into_the_record(pinwrigh
         file.unlink()
     assert pinwright(tree.win("Green"), winpath(menu), "--prune").returncode == 0
     assert users.read_bytes() == before
+
+
+# A run killed between making a shortcut's temporary file and recording who
+# it is leaves the file empty. Its name, drawn at random and in the journal
+# before the file was made, proves it the tool's; a process number, as older
+# runs named it, proves nothing, and a file that holds anything else stays.
+@pytest.mark.parametrize("name, data, removed", [
+    (".pinwright-00c0ffee12345678.tmp", b"", True),
+    (".pinwright-777.tmp", b"", False),
+    (".pinwright-00c0ffee12345678.tmp", b"the user's", False),
+])
+def test_a_temporary_file_the_journal_names_before_it_is_made_is_cleared(pinwright, tree, name, data, removed):
+    tree.exe("Green/Editor/edit.exe", "console_x64.exe")
+    tree.exe("Other/other.exe", "console_x64.exe")
+    menu = tree.folder("menu")
+    assert pinwright(tree.win("Green"), winpath(menu)).returncode == 0
+    (entry,) = json.loads((menu / ".pinwright.json").read_text(encoding="utf-8"))["shortcuts"]
+    (menu / entry["shortcut"]).unlink()
+    (menu / ".pinwright.json").unlink()
+    temporary = menu / name
+    temporary.write_bytes(data)
+    planted = [{"intent": 1, "temporary": name, "made_folders": [], "entry": entry}]
+    (menu / ".pinwright.json.journal").write_text("".join(json.dumps(l) + "\n" for l in planted), encoding="utf-8")
+    run = pinwright(tree.win("Other"), winpath(menu), "--debug")
+    assert (run.returncode, run.stderr) == (0, ""), run.stdout
+    assert temporary.exists() != removed
+    if not removed:
+        assert temporary.read_bytes() == data
+        assert line("debug", f"[Not proven this tool's by the journal, left alone] {winpath(temporary)}") in lines(
+            run.stdout)

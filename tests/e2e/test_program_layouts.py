@@ -6,7 +6,7 @@ updater's versions, and candidates whose scores tie."""
 import os
 
 import pytest
-from conftest import line, winpath
+from conftest import json_output, line, winpath
 
 
 def lines(text):
@@ -148,3 +148,38 @@ def test_an_updaters_program_is_the_newest_live_versions_own(pinwright, tree, la
     for part in ["Update.exe", *passed_over]:
         passed = tree.win(f"green/Chat/{part}")
         assert line("debug", f"[Updater or older version passed over] {passed}") in lines(run.stdout)
+
+
+def test_the_json_document_and_the_tree_say_why_a_toolboxs_tools_get_no_shortcut(pinwright, tree):
+    clock = tree.exe("green/Utilities/clock.exe", "gui_plain_x64.exe")
+    tools = sorted(winpath(tree.exe(f"green/Utilities/{name}.exe", "console_x64.exe")) for name in ("ping", "trace"))
+    doc = json_output(pinwright(tree.win("green"), "--list", "--json"))
+    [folder] = [f for f in doc["folders"] if f["path"] == tree.win("green/Utilities")]
+    assert sorted(p["path"] for p in folder["passed_over"]) == tools
+    assert {p["reason"] for p in folder["passed_over"]} == {"command_line_tool"}
+    assert [p["path"] for p in doc["programs"]] == [winpath(clock)]
+    run = pinwright(tree.win("green"), "--list", "--tree")
+    assert "clock.exe  → clock" in run.stdout, run.stdout
+    for name in ("ping", "trace"):
+        assert f"{name}.exe  command-line tool among others, no shortcut" in run.stdout, run.stdout
+
+
+def test_a_jdks_gui_tools_describe_themselves_as_its_command_line_tools_do_and_get_no_shortcut(pinwright, tree):
+    # The fixtures' version resource is one description for all: the
+    # command-line tools and the GUI tools of the JDK's bin share it.
+    for tool in ("java", "javac", "jar"):
+        tree.exe(f"green/jdk/bin/{tool}.exe", "console_version_x64.exe")
+    inspector = tree.exe("green/jdk/bin/jaccessinspector.exe", "gui_x64.exe")
+    tree.file("green/jdk/bin/jli.dll")
+    tree.file("green/jdk/lib/modules")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    assert (run.returncode, run.stderr) == (0, ""), run.stdout
+    assert listed(run) == []
+    assert f"[Tool of a toolbox, no shortcut] {winpath(inspector)}" in run.stdout, run.stdout
+    assert "Main program not recognized" not in run.stdout
+    doc = json_output(pinwright(tree.win("green"), "--list", "--json"))
+    [folder] = [f for f in doc["folders"] if f["path"] == tree.win("green/jdk")]
+    assert (folder["recognized"], folder["passed_over"]) == (False, [{"path": winpath(inspector),
+                                                                      "reason": "tool_of_box"}])
+    drawn = pinwright(tree.win("green"), "--list", "--tree").stdout
+    assert "jaccessinspector.exe, one more tool of its toolbox, no shortcut" in drawn, drawn

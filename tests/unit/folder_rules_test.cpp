@@ -283,6 +283,84 @@ TEST(FolderRules, SeveralProgramsInOneFolder) {
   }
 }
 
+// An executable of a toolbox case: a GUI program or a command-line tool,
+// and its version description.
+struct BoxExecutable {
+  std::string_view path;
+  bool gui;
+  std::string_view description;
+  std::string_view product = {};
+};
+
+TEST(FolderRules, AToolboxsGuiToolsThatDescribeThemselvesAsItsToolsDoAreNoPrograms) {
+  constexpr std::string_view kJdk = "OpenJDK Platform binary";
+  struct Case {
+    std::string_view name;
+    std::vector<BoxExecutable> executables;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a JDK's tools unpacked loose: its GUI tools describe themselves as its tools do",
+       {{"Tools/java.exe", false, kJdk},
+        {"Tools/javac.exe", false, kJdk},
+        {"Tools/jconsole.exe", true, kJdk},
+        {"Tools/jaccessinspector.exe", true, "  openjdk platform BINARY "}},
+       {".: category category", "Tools: single_file single_file"}},
+      {"a JDK's tree: the best of its scores is a tool of the box, and the tree holds no program",
+       {{"jdk/bin/java.exe", false, kJdk},
+        {"jdk/bin/javac.exe", false, kJdk},
+        {"jdk/bin/jar.exe", false, kJdk},
+        {"jdk/bin/jaccessinspector.exe", true, kJdk},
+        {"jdk/bin/jli.dll", false, {}},
+        {"jdk/lib/modules", false, {}}},
+       {".: category category", "jdk: program_tree green"}},
+      {"CMake's bin: its GUI describes itself",
+       {{"cmake/bin/cmake.exe", false, "CMake"},
+        {"cmake/bin/ctest.exe", false, "CTest"},
+        {"cmake/bin/cpack.exe", false, "CPack"},
+        {"cmake/bin/cmake-gui.exe", true, "CMake GUI"},
+        {"cmake/share/cmake/Modules/x.cmake", false, {}}},
+       {".: category category", "cmake: program_tree green", "+ cmake/bin/cmake-gui.exe"}},
+      {"a program beside its own console build and a tool: one tool alone shares its description",
+       {{"Box/app.exe", true, "App"}, {"Box/app-cli.exe", false, "App"}, {"Box/tool.exe", false, "Tool"}},
+       {".: category category", "Box: single_file single_file", "+ Box/app.exe"}},
+      {"GUI programs of their own beside tools of one description",
+       {{"Box/putty.exe", true, "SSH client"},
+        {"Box/puttygen.exe", true, "Key generator"},
+        {"Box/plink.exe", false, "Command-line connection utility"},
+        {"Box/pscp.exe", false, "Command-line connection utility"}},
+       {".: category category", "Box: single_file single_file", "+ Box/putty.exe", "+ Box/puttygen.exe"}},
+      {"a suite's program described by its product's name, as its tools are",
+       {{"Office/soffice.exe", true, "LibreOffice", "LibreOffice"},
+        {"Office/python.exe", false, "LibreOffice", "LibreOffice"},
+        {"Office/regview.exe", false, "LibreOffice", "LibreOffice"}},
+       {".: category category", "Office: single_file single_file", "+ Office/soffice.exe"}},
+  };
+  for (const Case& c : cases) {
+    InMemoryFileSystem disk;
+    disk.add_folder(kTree);
+    for (const BoxExecutable& executable : c.executables) {
+      const fs::path path = kTree / fs::path(std::string(executable.path));
+      if (path.extension() != ".exe") {
+        disk.add_file(path, 10);
+        continue;
+      }
+      ExecutableFacts facts;
+      facts.gui = executable.gui;
+      facts.icon_count = 1;
+      facts.machine = kMachineX64;
+      facts.file_description = std::string(executable.description);
+      if (!executable.product.empty()) facts.product_name = std::string(executable.product);
+      disk.add_file(path, 1024 * 1024, facts);
+    }
+    ExecutableRecords records(disk);
+    const RunPlan plan = list_plan();
+    RecordingSink sink;
+    scan_tree({disk, records, plan, silent_reporter(), false}, sink);
+    EXPECT_EQ(sink.lines, c.expected) << c.name;
+  }
+}
+
 TEST(FolderRules, NamesOfAProgramsParts) {
   for (const char* name : {"bin", "Plugins", "CdiResource", "Game_Data", "jbr", "MonoBleedingEdge", "share"}) {
     EXPECT_TRUE(is_part_folder_name(name)) << name;

@@ -96,13 +96,53 @@ TEST(Journal, PassesOverTornUnknownAndUnsoundLines) {
 }
 
 TEST(Journal, TemporaryShortcutNames) {
-  for (const char* name : {".pinwright-1.tmp", ".pinwright-4294967295.tmp"}) {
-    EXPECT_TRUE(is_temporary_shortcut_name(name)) << name;
+  EXPECT_EQ(temporary_shortcut_name(0x00c0ffee12345678), ".pinwright-00c0ffee12345678.tmp");
+  EXPECT_EQ(temporary_shortcut_name(~std::uint64_t{0}), ".pinwright-ffffffffffffffff.tmp");
+  // Each name: a temporary shortcut name at all, and one drawn from a token.
+  struct Case {
+    const char* name;
+    bool temporary;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {".pinwright-00c0ffee12345678.tmp", true, true},
+      {".pinwright-1234567890123456.tmp", true, true},  // a token of digits alone
+      {".pinwright-1.tmp", true, false},                // a process number, as older runs wrote
+      {".pinwright-4294967295.tmp", true, false},
+      {".pinwright-00C0FFEE12345678.tmp", false, false},  // never written in capitals
+      {".pinwright-00c0ffee1234567.tmp", false, false},   // a digit short
+      {".pinwright-00c0ffee123456789.tmp", false, false},
+      {".pinwright-00c0ffee1234567g.tmp", false, false},
+      {".pinwright-.tmp", false, false},
+      {".pinwright-12a.tmp", false, false},
+      {".pinwright-1.tmp.lnk", false, false},
+      {"pinwright-1.tmp", false, false},
+      {".pinwright-12345678901.tmp", false, false},
+      {".pinwright.json.tmp", false, false},
+      {".PINWRIGHT-1.TMP", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_temporary_shortcut_name(c.name), c.temporary) << c.name;
+    EXPECT_EQ(is_drawn_temporary_name(c.name), c.drawn) << c.name;
   }
-  for (const char* name : {".pinwright-.tmp", ".pinwright-12a.tmp", ".pinwright-1.tmp.lnk", "pinwright-1.tmp",
-                           ".pinwright-12345678901.tmp", ".pinwright.json.tmp", ".PINWRIGHT-1.TMP"}) {
-    EXPECT_FALSE(is_temporary_shortcut_name(name)) << name;
-  }
+}
+
+TEST(Journal, ATemporaryFileIsRemovedOnlyWhenProvenTheTools) {
+  struct Case {
+    const char* what;
+    TemporaryFacts facts;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"recorded, under a process number", {true, false, false, false}, true},
+      {"recorded, and saved into since", {true, true, false, false}, true},
+      {"a drawn name, empty: killed before it was recorded", {false, true, true, false}, true},
+      {"a drawn name, the intended shortcut", {false, true, false, true}, true},
+      {"a drawn name, something else", {false, true, false, false}, false},
+      {"a process number, empty", {false, false, true, false}, false},
+      {"a process number, the intended shortcut", {false, false, false, true}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(may_remove_temporary(c.facts), c.removed) << c.what;
 }
 
 // A run records who its temporary file and its folders are once it has made

@@ -122,6 +122,8 @@ TEST(TreeReporter, DrawsTheClassifiedFoldersAndWhatTheyHold) {
   loose.shortcut_name = "ping";
   loose.folder = 4;
   tree.program_found(loose);
+  // A toolbox's command-line tool, which gets no shortcut.
+  tree.executable_passed_over({root / "Loose" / "trace.exe", "command_line_tool", 4});
   EXPECT_EQ(written.out, "");  // nothing until the run is over
   tree.finished(0);
   const std::string separator = path_text(fs::path("/").make_preferred());
@@ -133,7 +135,8 @@ TEST(TreeReporter, DrawsTheClassifiedFoldersAndWhatTheyHold) {
                 separator +
                 "Legacy  [green]  not recognised: best legacy.exe, score 10 ≤ 119, 110 short\n"
                 "└── Loose  [single]\n"
-                "    └── ping\u2401.exe  → ping\n"
+                "    ├── ping\u2401.exe  → ping\n"
+                "    └── trace.exe  command-line tool among others, no shortcut\n"
                 "  Warning      [Main program not recognized] D:\\Green\\Old\\Legacy\n");
   EXPECT_EQ(written.err, "");
 }
@@ -170,6 +173,10 @@ TEST(JsonReporter, OneDocumentWithEveryFactWhenTheRunIsOver) {
   json.run_settings(settings);
   json.score_threshold(0.3f, 119);
   json.folder_decided(viewer_decided(root, 0, std::nullopt));
+  json.folder_decided(decided(1, std::nullopt, root / "Tools", FolderKind::SingleFile));
+  json.executable_passed_over({root / "Tools" / "trace.exe", "command_line_tool", 1});
+  // Outside every decided folder, it has no place in the document.
+  json.executable_passed_over({root / "trace.exe", "command_line_tool", std::nullopt});
   ProgramFacts viewer;
   viewer.path = root / "Office" / "Viewer" / "Viewer.exe";
   viewer.product = "Fixture Suite";
@@ -194,6 +201,10 @@ TEST(JsonReporter, OneDocumentWithEveryFactWhenTheRunIsOver) {
   EXPECT_EQ(folder["kind"], "green");
   EXPECT_EQ(folder["chosen"], path_text(root / "Office" / "Viewer" / "Viewer.exe"));
   EXPECT_EQ(folder["candidates"][0]["points"], (nlohmann::json{{"gui_penalty", -30}, {"name_parent_match", 40}}));
+  EXPECT_FALSE(folder.contains("passed_over"));
+  EXPECT_EQ(
+      doc["folders"][1]["passed_over"],
+      (nlohmann::json::array({{{"path", path_text(root / "Tools" / "trace.exe")}, {"reason", "command_line_tool"}}})));
   const auto& program = doc["programs"][0];
   EXPECT_EQ(program["facts"]["product"], "Fixture Suite");
   EXPECT_TRUE(program["facts"]["description"].is_null());

@@ -87,10 +87,12 @@ TEST_F(ShellLinkTest, WindowStates) {
 
 TEST_F(ShellLinkTest, SaveIntoMissingFolderFailsWithTheSystemText) {
   ShortcutSpec s = spec(L"no such folder\\x.lnk");
-  const auto result = write_shortcut_file(s);
+  const auto name = new_temporary_shortcut_name();
+  ASSERT_TRUE(name.ok());
+  const auto result = write_shortcut_file(s, *name);
   ASSERT_FALSE(result.ok());
   // The temporary file the shortcut is saved into is made first.
-  const std::string temporary = s.shortcut_path.substr(0, s.shortcut_path.rfind('\\') + 1) + temporary_shortcut_name();
+  const std::string temporary = s.shortcut_path.substr(0, s.shortcut_path.rfind('\\') + 1) + *name;
   EXPECT_EQ(result.error().message,
             "cannot create the temporary file " + temporary + ": " + win32_error_text(ERROR_PATH_NOT_FOUND));
 }
