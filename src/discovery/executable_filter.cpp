@@ -4,6 +4,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/executable_role.h"
+#include "discovery/gui_links.h"
 #include "discovery/named_like.h"
 #include "discovery/twin_choice.h"
 #include "platform/windows_path.h"
@@ -106,7 +107,12 @@ void ExecutableFilter::pass_over_command_line_tools(std::vector<ExecutableVerdic
   if (std::count_if(verdicts.begin(), verdicts.end(), is_program) < 2) return;
   for (ExecutableVerdict& verdict : verdicts) {
     if (!is_program(verdict) || configured(verdict.path)) continue;
-    if (records_->of(verdict.path).headers().gui == false) verdict.passed_over = PassedOver::CommandLineTool;
+    ExecutableRecord& record = records_->of(verdict.path);
+    if (record.headers().gui != false) continue;
+    // A console program that links a GUI framework is a GUI program; only
+    // a program about to be passed over has its links read.
+    if (const auto& links = record.links().links; links && links_gui_framework(*links)) continue;
+    verdict.passed_over = PassedOver::CommandLineTool;
   }
 }
 
