@@ -6,6 +6,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/executable_role.h"
+#include "discovery/gui_links.h"
 #include "discovery/named_like.h"
 #include "discovery/twin_choice.h"
 #include "platform/windows_path.h"
@@ -123,7 +124,12 @@ void ExecutableFilter::pass_over_command_line_tools(std::vector<ExecutableVerdic
   std::map<std::string, int> tool_descriptions;  // how many tools carry each
   for (ExecutableVerdict& verdict : verdicts) {
     if (!is_program(verdict) || configured(verdict.path)) continue;
-    if (records_->of(verdict.path).headers().gui != false) {
+    ExecutableRecord& record = records_->of(verdict.path);
+    // A console program that links a GUI framework is a GUI program; only
+    // a program about to be passed over has its links read.
+    const bool gui =
+        record.headers().gui != false || (record.links().links && links_gui_framework(*record.links().links));
+    if (gui) {
       gui_programs.push_back(&verdict);
       continue;
     }

@@ -6,7 +6,8 @@
 // it is a build that gives way to its native twin beside it; an executable
 // the configuration names is never passed over for what it is or for a twin.
 // A folder of several loose programs is a toolbox: its command-line
-// programs are passed over, and only its GUI programs are programs; a
+// programs are passed over, and only its GUI programs are programs (a
+// console program that links a GUI framework, gui_links.h, is one); a
 // command-line program alone in its folder (a tool unpacked alone) stays
 // one. A GUI program of a toolbox whose version description is one that
 // two or more of its command-line tools share names no program of its own:

@@ -7,6 +7,7 @@
 
 #include "discovery/arch_folders.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/gui_links.h"
 #include "discovery/named_like.h"
 #include "discovery/portable_apps_program.h"
 #include "discovery/scoring.h"
@@ -56,18 +57,18 @@ bool is_tool_of_box(FolderContext& context, const fs::path& executable) {
   return false;
 }
 
-// A folder named for none of the programs in it, whose GUI programs each
-// carry a product of their own, is a collection of programs kept together
-// (a publisher's tools side by side, a few GTK# tools unpacked into one
-// folder): each of them is a program with a shortcut of its own. A
-// program's own folder is named for it, and its side tools share its
-// product (7-Zip's 7zG, Paint.NET's repair tool): they are parts of that
-// program, never programs beside it. So the rule asks, of the GUI
-// executables beside the chosen program, for an icon, a product name that
-// no other of them has, no role (installer, updater, helper) and
-// no native twin beside it; and it finds no collection as soon as one of
-// them is named like the folder. Nothing is read when the chosen program
-// is named like its folder.
+// A folder named for none of the programs in it, whose GUI programs (by
+// their subsystem or by what they link) each carry a product of their own,
+// is a collection of programs kept together (a publisher's tools side by
+// side, a few GTK# tools unpacked into one folder): each of them is a
+// program with a shortcut of its own. A program's own folder is named for
+// it, and its side tools share its product (7-Zip's 7zG, Paint.NET's
+// repair tool): they are parts of that program, never programs beside it.
+// So the rule asks, of the GUI executables beside the chosen program, for
+// a product name that no other of them has, no role (installer, updater,
+// helper) and no native twin beside it; and it finds no
+// collection as soon as one of them is named like the folder. Nothing is
+// read when the chosen program is named like its folder.
 std::vector<fs::path> collection_beside(FolderContext& context, const RecognitionDecision& decision) {
   const ScoredCandidate* best = decision.best();
   if (best == nullptr || best->evidence.config_match || best->evidence.name_match) return {};
@@ -83,10 +84,12 @@ std::vector<fs::path> collection_beside(FolderContext& context, const Recognitio
   for (std::size_t i = 0; i < beside.size(); ++i) {
     const fs::path& path = beside[i];
     ExecutableRecord& record = context.records.of(path);
-    if (record.headers().gui != true) continue;
+    const bool gui = record.headers().gui == true || (record.headers().gui == false && record.links().links &&
+                                                      links_gui_framework(*record.links().links));
+    if (!gui) continue;
     if (named_for_it(context, path)) return {};
     const auto& product = record.version().product_name;
-    if (twins[i] || !product || product->empty() || record.icons().icon_count == 0 || context.filter.role(path)) {
+    if (twins[i] || !product || product->empty() || context.filter.role(path)) {
       continue;
     }
     members.push_back(path);

@@ -12,6 +12,7 @@
 
 #include "config/configured_entry.h"
 #include "discovery/folder_vocabulary.h"
+#include "discovery/gui_links.h"
 #include "discovery/named_like.h"
 #include "discovery/twin_builds.h"
 #include "discovery/twin_choice.h"
@@ -126,25 +127,62 @@ bool could_be_other_than_a_program(const ScoredCandidate& candidate) {
                             candidate.evidence.name_match);
 }
 
-// Adds the dear evidence: the version resource and the icons.
+// Adds what a console program links: whether it links a GUI framework, and
+// so is a GUI program whatever its subsystem says. A GUI program's links
+// could add nothing, and are not read.
+void read_links(ScoredCandidate& candidate, ExecutableRecord& record) {
+  if (candidate.links_read) return;
+  if (candidate.evidence.gui == false) {
+    const auto& links = record.links().links;
+    candidate.evidence.gui_links = links && links_gui_framework(*links);
+  }
+  candidate.links_read = true;
+}
+
+// Adds the dear evidence: the version resource, the icons and the links.
 void complete(ScoredCandidate& candidate, ExecutableRecord& record) {
   if (candidate.complete) return;
   read_version(candidate, record);
   candidate.evidence.icon = record.icons().icon_count != 0;
+  read_links(candidate, record);
   candidate.complete = true;
 }
 
+// What reading the links of `candidate` could still add to its score.
+int links_could_add(const ScoredCandidate& candidate) {
+  return !candidate.links_read && candidate.evidence.gui == false ? kGuiLinksPoints : 0;
+}
+
 // What is known of a candidate's score: exact once it is read whole; with
-// its version resource read, the icons may still add; before, the cheap
-// evidence bounds it from below (unless the version resource tells an
-// installer) and the dear evidence may add.
+// its version resource read, the icons and the links may still add;
+// before, the cheap evidence and the links, when read, bound it from below
+// (unless the version resource tells an installer) and the rest of the
+// dear evidence may add.
 ScoreBounds bounds_of(const ScoredCandidate& candidate, int cheap_score) {
   if (candidate.complete) return {candidate.score(), candidate.score()};
-  if (candidate.version_read) return {candidate.score(), candidate.score() + kIconPoints};
+  const int links = links_could_add(candidate);
+  if (candidate.version_read) return {candidate.score(), candidate.score() + kIconPoints + links};
+  const int lower = cheap_score + (candidate.evidence.gui_links ? kGuiLinksPoints : 0);
   const bool could_be_only_program = candidate.sole_program && candidate.evidence.gui == false;
-  return {cheap_score, cheap_score + kDearEvidencePoints +
-                           (candidate.evidence.name_match ? 0 : kVersionNameMatchPoints) +
-                           (could_be_only_program ? kOnlyProgramPoints : 0)};
+  return {lower, lower + kDearEvidencePoints + links + (candidate.evidence.name_match ? 0 : kVersionNameMatchPoints) +
+                     (could_be_only_program ? kOnlyProgramPoints : 0)};
+}
+
+// Reads first the links of each candidate that could win only by what its
+// links say, a console program among GUI programs: when they name no GUI
+// framework, its version resource and icons need not be read at all.
+// `bounds` are the candidates' and are kept up to date.
+void read_deciding_links(std::vector<ScoredCandidate>& candidates, const std::vector<ExecutableRecord*>& records,
+                         const std::vector<int>& cheap_scores, std::vector<ScoreBounds>& bounds, int floor) {
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const int links = links_could_add(candidates[i]);
+    if (links == 0 || !could_win(bounds, i, bounds[i].upper, floor) ||
+        could_win(bounds, i, bounds[i].upper - links, floor)) {
+      continue;
+    }
+    read_links(candidates[i], *records[i]);
+    bounds[i] = bounds_of(candidates[i], cheap_scores[i]);
+  }
 }
 
 // The length of the longest run of characters that `a` and `b` share.
@@ -220,7 +258,12 @@ void break_tie(RecognitionDecision& decision, std::vector<ExecutableRecord*>& re
   std::vector<std::size_t> rivals;
   for (std::size_t i = 0; i < decision.candidates.size(); ++i) {
     if (i == chosen || (own_only && !same_path(decision.candidates[i].path.parent_path(), *own_only))) continue;
-    if (bounds_of(decision.candidates[i], cheap_scores[i]).upper >= lower) rivals.push_back(i);
+    ScoredCandidate& rival = decision.candidates[i];
+    const int upper = bounds_of(rival, cheap_scores[i]).upper;
+    if (upper < lower) continue;
+    // A rival that could tie only by its links has them read first.
+    if (upper - links_could_add(rival) < lower) read_links(rival, *records[i]);
+    if (bounds_of(rival, cheap_scores[i]).upper >= lower) rivals.push_back(i);
   }
   if (rivals.empty()) return;
   complete(decision.candidates[chosen], *records[chosen]);
@@ -292,6 +335,7 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
         bounds.push_back(excluded ? ScoreBounds{std::numeric_limits<int>::min(), floor}
                                   : bounds_of(decision.candidates[i], cheap_scores[i]));
       }
+      read_deciding_links(decision.candidates, candidate_records, cheap_scores, bounds, floor);
       // Reads more of candidate i's evidence and gives its score, noting
       // when the score fell below the bound it was chosen by.
       const auto read_evidence = [&](std::size_t i, void (*read)(ScoredCandidate&, ExecutableRecord&)) {

@@ -37,14 +37,16 @@ struct RecognitionInput {
 };
 
 // One executable considered, with the evidence read of it and its points.
-// `complete` says whether its dear evidence (icons, version resource) was
-// read, `version_read` whether the version resource's part was; until then
-// its score counts the cheap evidence only.
+// `complete` says whether its dear evidence (icons, version resource, and a
+// console program's links) was read, `version_read` and `links_read`
+// whether those parts were; until then its score counts the cheap evidence
+// only.
 struct ScoredCandidate {
   std::filesystem::path path;
   ScoreEvidence evidence;
   bool complete = false;
   bool version_read = false;  // the version resource's part of the dear evidence
+  bool links_read = false;    // the links' part, which only a console program's has
   bool sole_program = false;  // every candidate of its folder is a build of it
   ScoreDetails details() const { return score_details(evidence); }
   int score() const { return total_score(details()); }

@@ -25,6 +25,10 @@ inline constexpr int kIconPoints = 40;
 inline constexpr int kDearEvidencePoints = kIconPoints + 30;
 inline constexpr int kVersionNameMatchPoints = 40;
 inline constexpr int kOnlyProgramPoints = 40;
+// What a console program that links a GUI framework (gui_links.h) earns:
+// as much as takes it from the console penalty to a GUI program's points,
+// for it is one.
+inline constexpr int kGuiLinksPoints = 80;
 
 // The score a candidate must exceed: `ratio` × 395 in single precision,
 // rounded half away from zero, clamped to the int range, NaN giving 0.
@@ -69,14 +73,15 @@ struct ScoreEvidence {
   // what it is for, when it is no program of its own.
   bool version_name_match = false;
   bool only_program = false;  // a described console program, its folder's only one
+  bool gui_links = false;     // a console program that links a GUI framework
   ExecutableRole role = ExecutableRole::Program;
   // a GUI build beside its console twin that only runs scripts (pythonw)
   bool windowless_twin = false;
 };
 
 // Whether `component` is one of the evidence beyond the scoring table
-// (name_version_match, only_program, installer, uninstaller, updater, helper,
-// windowless_twin), which the tree view shows beside a folder's score.
+// (name_version_match, only_program, gui_links, installer, uninstaller,
+// updater, helper, windowless_twin), which the tree view shows beside a folder's score.
 bool is_beyond_table(std::string_view component);
 
 // The components that `evidence` earns, in the order of the scoring table.
@@ -91,12 +96,16 @@ struct ScoreBounds {
   int upper = 0;
 };
 
+// Whether candidate `i` of `bounds` could still be chosen if its best
+// possible score were `upper`: above `floor`, and neither below another's
+// worst nor equal to that of an earlier one.
+bool could_win(std::span<const ScoreBounds> bounds, std::size_t i, int upper, int floor);
+
 // The index of the first candidate, in the order they were met, with the
 // highest score above `floor`; nothing when none is above it.
 // `exact_score(i)` reads the rest of candidate i's evidence and returns its
 // score. It is asked only of candidates that could still win: never of one
-// whose best possible score is below another's worst, or equal to that of
-// an earlier one; and not at all when a sole contender is already above
+// that `could_win` rules out; and not at all when a sole contender is already above
 // `floor` by its cheap evidence.
 std::optional<std::size_t> choose_best(std::span<const ScoreBounds> bounds, int floor,
                                        const std::function<int(std::size_t)>& exact_score);

@@ -24,6 +24,7 @@ static_assert(kConfigMatchPoints + kNameMatchPoints + kGuiPoints + kIconPoints +
                   kArchitecturePoints + kSignaturePoints + kMaxSizePoints ==
               kMaxScore);
 static_assert(kIconPoints + kDescriptionPoints == kDearEvidencePoints);
+static_assert(kGuiLinksPoints == kGuiPoints - kConsolePenalty);
 constexpr std::uint64_t kMebibyte = std::uint64_t{1024} * 1024;
 
 }  // namespace
@@ -107,6 +108,8 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
   // the file's name did not already earn it.
   add(evidence.version_name_match && !evidence.name_match, "name_version_match", kVersionNameMatchPoints);
   add(evidence.only_program, "only_program", kOnlyProgramPoints);
+  // A GUI program's subsystem already earned what its links could say.
+  add(evidence.gui_links && evidence.gui == false, "gui_links", kGuiLinksPoints);
   // An installer, an uninstaller, an updater, a helper or a windowless twin
   // never outscores anything, and never passes a threshold that a program
   // could pass.
@@ -116,8 +119,8 @@ ScoreDetails score_details(const ScoreEvidence& evidence) {
 }
 
 bool is_beyond_table(std::string_view component) {
-  return component == "name_version_match" || component == "only_program" || component == "installer" ||
-         component == "uninstaller" || component == "updater" || component == "helper" ||
+  return component == "name_version_match" || component == "only_program" || component == "gui_links" ||
+         component == "installer" || component == "uninstaller" || component == "updater" || component == "helper" ||
          component == kWindowlessTwinComponent;
 }
 
@@ -127,18 +130,21 @@ int total_score(const ScoreDetails& details) {
   return total;
 }
 
+bool could_win(std::span<const ScoreBounds> bounds, std::size_t i, int upper, int floor) {
+  if (upper <= floor) return false;
+  for (std::size_t j = 0; j < bounds.size(); ++j) {
+    if (j == i) continue;
+    const int rival = bounds[j].lower;
+    if (upper < rival || (upper == rival && j < i)) return false;
+  }
+  return true;
+}
+
 std::optional<std::size_t> choose_best(std::span<const ScoreBounds> bounds, int floor,
                                        const std::function<int(std::size_t)>& exact_score) {
   std::vector<std::size_t> contenders;
   for (std::size_t i = 0; i < bounds.size(); ++i) {
-    if (bounds[i].upper <= floor) continue;
-    bool dominated = false;
-    for (std::size_t j = 0; j < bounds.size() && !dominated; ++j) {
-      if (j == i) continue;
-      const int rival = bounds[j].lower;
-      dominated = bounds[i].upper < rival || (bounds[i].upper == rival && j < i);
-    }
-    if (!dominated) contenders.push_back(i);
+    if (could_win(bounds, i, bounds[i].upper, floor)) contenders.push_back(i);
   }
   if (contenders.size() == 1 && bounds[contenders.front()].lower > floor) return contenders.front();
   std::optional<std::size_t> best;

@@ -1,7 +1,8 @@
 """How the layouts of the programs people keep are recognised: a program's
 own tree, a loose program beside programs of their own, variants of one
 program in sibling folders, versions beside a pointer to the newest, an
-updater's versions, and candidates whose scores tie."""
+updater's versions, candidates whose scores tie, and GUI programs built as
+console programs."""
 
 import os
 
@@ -183,3 +184,34 @@ def test_a_jdks_gui_tools_describe_themselves_as_its_command_line_tools_do_and_g
                                                                       "reason": "tool_of_box"}])
     drawn = pinwright(tree.win("green"), "--list", "--tree").stdout
     assert "jaccessinspector.exe, one more tool of its toolbox, no shortcut" in drawn, drawn
+
+
+@pytest.mark.parametrize("fixture", ["gtk_console.exe", "window_console_x64.exe"])
+def test_a_console_program_that_links_a_gui_framework_is_a_gui_program(pinwright, tree, fixture):
+    # A GTK# program built as a console program, or a native one that opens
+    # its window and runs its message loop: alone in its program folder it
+    # is the program, and among command-line tools it is the toolbox's GUI
+    # program.
+    editor = tree.exe("green/HexEditor/hexeditor.exe", fixture)
+    tree.file("green/HexEditor/gtk-sharp.dll")
+    plotter = tree.exe("green/Tools/plotter.exe", fixture)
+    for tool in ("grep", "sed"):
+        tree.exe(f"green/Tools/{tool}.exe", "console_x64.exe")
+    run = pinwright(tree.win("green"), "--list", "--debug")
+    assert listed(run) == sorted([winpath(editor), winpath(plotter)])
+    score = "[Score] hexeditor.exe => 135 points (name_parent_match+40, gui_penalty-30, arch+45, gui_links+80)"
+    assert score in run.stdout
+    assert "hexeditor.exe, score 135 > 119 [gui_links+80]" in pinwright(tree.win("green"), "--list", "--tree").stdout
+    folders = json_output(pinwright(tree.win("green"), "--list", "--json"))["folders"]
+    points = {c["path"]: c["points"] for f in folders for c in f.get("candidates", [])}
+    assert points[winpath(editor)]["gui_links"] == 80
+
+
+def test_gtk_tools_side_by_side_each_get_a_shortcut(pinwright, tree):
+    # Two GTK# tools, console programs by their flag, unpacked into one
+    # folder named for neither, each of a product of its own.
+    hexview = tree.exe("green/Mono Tools/hexview.exe", "gtk_hexview.exe")
+    plotter = tree.exe("green/Mono Tools/plotter.exe", "gtk_plotter.exe")
+    tree.file("green/Mono Tools/gtk-sharp.dll")
+    run = pinwright(tree.win("green"), "--list")
+    assert listed(run) == sorted([winpath(hexview), winpath(plotter)])

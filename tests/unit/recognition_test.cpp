@@ -172,19 +172,24 @@ TEST(Recognition, DearEvidenceIsReadOnlyForCandidatesThatCouldWin) {
   Recognition r;
   r.full_scores = false;
   r.disk.add_file("/Green/Tool/tool.exe", 100, gui_program());     // 195 by its cheap evidence
-  r.disk.add_file("/Green/Tool/helper.exe", 100, console_tool());  // 15, at most 85
+  r.disk.add_file("/Green/Tool/helper.exe", 100, console_tool());  // 15, at most 125, or 205 by its links
   r.disk.add_file("/Green/Tool/other.exe", 100, console_tool());
   const RecognitionDecision lone = r.recognise("/Green/Tool");
   EXPECT_EQ(lone.chosen, 0u);
-  // A sole contender already above the threshold, named like its folder.
-  EXPECT_EQ(r.disk.dear_reads(), 0u);
+  // A sole contender already above the threshold, named like its folder,
+  // once the console tools' links, which alone could make them rivals,
+  // name no GUI framework: only those are read.
+  EXPECT_EQ(r.disk.dear_reads(), 2u);
   EXPECT_FALSE(lone.candidates[0].complete);
+  EXPECT_TRUE(lone.candidates[1].links_read);
+  EXPECT_FALSE(lone.candidates[1].version_read);
 
-  // Two rivals alike by their cheap evidence: both are read, each part once.
+  // Two rivals alike by their cheap evidence: both are read, each part once,
+  // and a GUI program's links not at all.
   r.disk.add_file("/Green/Pair/a.exe", 100, gui_program());
   r.disk.add_file("/Green/Pair/b.exe", 100, gui_program());
   const RecognitionDecision pair = r.recognise("/Green/Pair");
-  EXPECT_EQ(r.disk.dear_reads(), 4u);
+  EXPECT_EQ(r.disk.dear_reads(), 2u + 4u);
   EXPECT_EQ(pair.chosen, 0u);
 }
 
@@ -304,6 +309,53 @@ TEST(Recognition, AConsoleProgramAloneInItsFolder) {
       EXPECT_EQ(format_score_details(decision.candidates[0].details()), c.details) << c.what;
     }
     EXPECT_EQ(decision.chosen, c.chosen) << c.what;
+  }
+}
+
+// A console program that links a GUI framework is scored as the GUI
+// program it is; a GUI program is scored by its subsystem alone.
+TEST(Recognition, ConsoleProgramsThatLinkAGuiFramework) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, ExecutableFacts>> executables;  // under /Green/Tool
+    std::string details;                                               // of the first
+    std::optional<std::size_t> chosen;
+  };
+  const ExecutableLinks gtk{{"mscoree.dll"}, {}, {"mscorlib", "glib-sharp", "gtk-sharp"}};
+  ExecutableFacts gtk_program = console_tool();
+  gtk_program.links = gtk;
+  ExecutableFacts glib_tool = console_tool();
+  glib_tool.links = ExecutableLinks{{"mscoree.dll"}, {}, {"mscorlib", "glib-sharp"}};
+  ExecutableFacts gtk_gui = gtk_program;
+  gtk_gui.gui = true;
+  ExecutableFacts described_gtk = gtk_program;  // 205 whole, 55 by its cheap evidence
+  described_gtk.icon_count = 1;
+  described_gtk.file_description = "Tool";
+  ExecutableFacts plain_gui;  // 155 by its cheap evidence, and no more
+  plain_gui.gui = true;
+  plain_gui.machine = kMachineX64;
+  plain_gui.certificate_table = true;
+  const std::vector<Case> cases = {
+      {"a GTK# program", {{"tool.exe", gtk_program}}, "name_parent_match+40, gui_penalty-30, arch+45, gui_links+80", 0},
+      {"GLib alone", {{"tool.exe", glib_tool}}, "name_parent_match+40, gui_penalty-30, arch+45", std::nullopt},
+      {"a GUI program", {{"tool.exe", gtk_gui}}, "name_parent_match+40, gui+50, arch+45", 0},
+      {"outscoring a GUI program by its links alone",
+       {{"tool.exe", described_gtk}, {"viewer.exe", plain_gui}},
+       "name_parent_match+40, gui_penalty-30, icon+40, description+30, arch+45, gui_links+80",
+       0},
+  };
+  for (const bool full_scores : {true, false}) {
+    for (const Case& c : cases) {
+      Recognition r;
+      r.full_scores = full_scores;
+      r.disk.add_folder("/Green/Tool");
+      for (const auto& [name, facts] : c.executables) r.disk.add_file(fs::path("/Green/Tool") / name, 100, facts);
+      const RecognitionDecision decision = r.recognise("/Green/Tool");
+      EXPECT_EQ(decision.chosen, c.chosen) << c.what;
+      if (full_scores) {
+        EXPECT_EQ(format_score_details(decision.candidates[0].details()), c.details) << c.what;
+      }
+    }
   }
 }
 

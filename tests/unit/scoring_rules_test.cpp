@@ -98,9 +98,14 @@ TEST(ScoreDetails, EvidenceInTableOrder) {
   console.gui = false;
   console.size = (1ull << 20) - 1;  // below one MiB earns nothing
   EXPECT_EQ(format_score_details(score_details(console)), "gui_penalty-30");
+  console.gui_links = true;  // a GUI program after all, by what it links
+  EXPECT_EQ(format_score_details(score_details(console)), "gui_penalty-30, gui_links+80");
+  EXPECT_TRUE(is_beyond_table("gui_links"));
   console.gui.reset();  // unreadable headers: neither points nor penalty
   console.size = 3ull << 20;
   EXPECT_EQ(format_score_details(score_details(console)), "size+3");
+  console.gui = true;  // what a GUI program links adds nothing to its subsystem
+  EXPECT_EQ(format_score_details(score_details(console)), "gui+50, size+3");
 }
 
 // One row: the candidates' bounds and exact scores in the order they were
