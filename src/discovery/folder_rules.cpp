@@ -51,6 +51,11 @@ bool named_for_it(FolderContext& context, const fs::path& executable) {
 bool is_tool_of_box(FolderContext& context, const fs::path& executable) {
   const auto listing = context.fs.list(executable.parent_path());
   if (!listing) return false;
+  // A tool of a box is a GUI program beside two command-line tools at least.
+  const auto executables = std::count_if(listing->begin(), listing->end(), [](const DirEntry& entry) {
+    return !entry.is_real_directory() && lower_extension_of(entry.path) == "exe";
+  });
+  if (executables < 3) return false;
   for (const ExecutableVerdict& verdict : context.filter.loose_executables(*listing)) {
     if (verdict.path == executable) return verdict.passed_over == PassedOver::ToolOfBox;
   }
