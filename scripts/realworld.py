@@ -252,25 +252,34 @@ def accepted(name: str | None, names: list[str]) -> bool:
     return name is not None and name.strip().casefold() in {n.strip().casefold() for n in names}
 
 
-def compare(folders: list[Folder], outcome: Outcome, show_scores: bool) -> tuple[int, int]:
+def first_choice(name: str | None, names: list[str]) -> bool:
+    """Whether `name` is the first of the accepted names: they are listed
+    with the one a person would type first at their head."""
+    return name is not None and bool(names) and name.strip().casefold() == names[0].strip().casefold()
+
+
+def compare(folders: list[Folder], outcome: Outcome, show_scores: bool) -> tuple[int, int, int]:
     """Prints one line per folder and returns how many chose the right
-    executable and how many named it acceptably. A folder that should get no
-    shortcut counts as right on both when nothing inside it is chosen."""
-    right_main = right_name = 0
+    executable, how many named it acceptably and how many named it by the
+    first of its accepted names. A folder that should get no shortcut counts
+    as right on all three when nothing inside it is chosen."""
+    right_main = right_name = first_name = 0
     width = max(len(folder.path) for folder in folders)
     owner = {path: owning_folder(path, folders) for path in outcome.chosen}
     for folder in folders:
         picked = sorted(p for p in outcome.chosen if owner[p] is folder)
         inner = [str(PurePosixPath(p).relative_to(folder.path)) for p in picked]
         if folder.main is None:
-            main_ok = name_ok = not picked
+            main_ok = name_ok = first_ok = not picked
             name = None
         else:
             main_ok = inner == [folder.main]
             name = outcome.chosen[picked[0]] if len(picked) == 1 else None
             name_ok = len(picked) == 1 and accepted(name, folder.names)
+            first_ok = name_ok and first_choice(name, folder.names)
         right_main += main_ok
         right_name += name_ok
+        first_name += first_ok
         status = "ok" if main_ok and name_ok else "MISS"
         shown_name = "-" if name is None else json.dumps(name, ensure_ascii=False)
         if folder.main is not None and not name_ok and len(picked) == 1:
@@ -281,7 +290,7 @@ def compare(folders: list[Folder], outcome: Outcome, show_scores: bool) -> tuple
             print_scores(folder, outcome)
     for path in sorted(p for p in outcome.chosen if owner[p] is None):
         print(f"     outside every folder: {path}  name: {json.dumps(outcome.chosen[path], ensure_ascii=False)}")
-    return right_main, right_name
+    return right_main, right_name, first_name
 
 
 def print_scores(folder: Folder, outcome: Outcome, tree: Path = TREE):
@@ -319,8 +328,9 @@ def main() -> int:
     except Failure as failure:
         print(f"realworld: {failure}", file=sys.stderr)
         return 1
-    right_main, right_name = compare(folders, outcome, options.scores)
-    print(f"main exe: {right_main}/{len(folders)}, names: {right_name}/{len(folders)}")
+    right_main, right_name, first_name = compare(folders, outcome, options.scores)
+    print(f"main exe: {right_main}/{len(folders)}, names: {right_name}/{len(folders)} "
+          f"(the first of its names: {first_name}/{len(folders)})")
     return 0
 
 

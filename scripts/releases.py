@@ -31,7 +31,7 @@ from dataclasses import dataclass, field
 from pathlib import Path, PurePosixPath
 
 import realworld
-from realworld import Failure, accepted, owning_folder, print_scores
+from realworld import Failure, accepted, first_choice, owning_folder, print_scores
 
 ROOT = Path(__file__).resolve().parents[1]
 DATA = ROOT / "tests" / "releases"
@@ -603,6 +603,7 @@ class Tally:
     main: int = 0
     main_alone: int = 0  # the main right and nothing extra, whatever of `also` is missing
     names: int = 0
+    first_names: int = 0  # named by the first of its accepted names, the one a person would type first
     extra: int = 0
 
 
@@ -637,6 +638,7 @@ def compare(folders: list[Folder], shown: list[Folder], outcome: realworld.Outco
         tally.main += main_ok
         tally.main_alone += (folder.main in inner if folder.main else not inner) and not extra
         tally.names += name_ok
+        tally.first_names += name_ok and (folder.main is None or first_choice(name, folder.names))
         tally.extra += len(extra)
         status = "ok" if main_ok and name_ok else "MISS"
         shown_name = "-" if name is None else json.dumps(name, ensure_ascii=False)
@@ -695,7 +697,8 @@ def main() -> int:
     tally = compare(folders, shown, outcome, options.scores)
     print(f"{which} set, {tally.folders} folders: main exe: {tally.main}/{tally.folders} "
           f"(alone, the others of several aside: {tally.main_alone}/{tally.folders}), "
-          f"names: {tally.names}/{tally.folders}, extra shortcuts: {tally.extra}")
+          f"names: {tally.names}/{tally.folders} (the first of its names: {tally.first_names}/{tally.folders}), "
+          f"extra shortcuts: {tally.extra}")
     return 0
 
 
