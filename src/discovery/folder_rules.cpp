@@ -222,9 +222,35 @@ std::optional<FolderVerdict> category(FolderContext& context, const fs::path& fo
 
 bool holds_single_file(FolderFacts& folders, const fs::path& folder) { return folders.is_single_file(folder); }
 
+// Whether `folder` holds several executables, exactly one of them named
+// like it, and that one a GUI program.
+bool one_of_several_named_like_it(FolderContext& context, const fs::path& folder) {
+  const auto listing = context.fs.list(folder);
+  if (!listing) return false;
+  std::size_t executables = 0;
+  std::vector<fs::path> named;
+  for (const DirEntry& entry : *listing) {
+    if (entry.is_real_directory() || lower_extension_of(entry.path) != "exe") continue;
+    ++executables;
+    if (named_like_its_folder(entry.path)) named.push_back(entry.path);
+  }
+  return executables > 1 && named.size() == 1 && context.records.of(named.front()).headers().gui == true;
+}
+
 // A folder of executables and icons alone: each executable is a program.
+// But one named for exactly one of several, a GUI program, is that
+// program's folder, as a green folder is, and the others are its parts
+// (Wine's WordPad folder: wordpad.exe and the write.exe that starts it). A
+// folder named like several of them (putty.exe and puttygen.exe in PuTTY)
+// stays a folder of programs, and one named for a command-line tool (go.exe
+// in Go's bin) a toolbox.
 std::optional<FolderVerdict> single_file(FolderContext& context, const fs::path& folder) {
   if (!context.folders.is_single_file(folder)) return std::nullopt;
+  if (one_of_several_named_like_it(context, folder)) {
+    FolderVerdict verdict = recognised_program(context, folder, folder, true);
+    verdict.rule = "single_file";
+    return verdict;
+  }
   FolderVerdict verdict = loose_programs(context, folder, folder);
   verdict.rule = "single_file";
   return verdict;

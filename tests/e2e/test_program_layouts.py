@@ -215,3 +215,15 @@ def test_gtk_tools_side_by_side_each_get_a_shortcut(pinwright, tree):
     tree.file("green/Mono Tools/gtk-sharp.dll")
     run = pinwright(tree.win("green"), "--list")
     assert listed(run) == sorted([winpath(hexview), winpath(plotter)])
+
+
+def test_a_folder_of_loose_executables_named_for_one_of_them_is_that_programs(pinwright, tree):
+    # Wine's WordPad folder: wordpad.exe and the small write.exe that starts
+    # it. A folder named like two of its executables stays a folder of
+    # programs.
+    wordpad = tree.exe("green/WordPad/wordpad.exe", "gui_x64.exe")
+    tree.exe("green/WordPad/write.exe", "gui_plain_x64.exe")
+    putty = tree.exe("green/PuTTY/putty.exe", "gui_x64.exe")
+    puttygen = tree.exe("green/PuTTY/puttygen.exe", "gui_icon_x64.exe")
+    run = pinwright(tree.win("green"), "--list")
+    assert listed(run) == sorted(winpath(p) for p in (wordpad, putty, puttygen))

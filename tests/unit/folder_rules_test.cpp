@@ -170,6 +170,13 @@ TEST(FolderRules, WholeTrees) {
       {"a folder of loose executables, each a program",
        {"Tools/a-tool.exe", "Tools/b-tool.exe", "Tools/b-tool.ico"},
        {".: category category", "Tools: single_file single_file", "+ Tools/a-tool.exe", "+ Tools/b-tool.exe"}},
+      {"a folder of loose executables named for one of them: that program's",
+       {"WordPad/wordpad.exe", "WordPad/write.exe"},
+       {".: category category", "WordPad: single_file green", "+ WordPad/wordpad.exe"}},
+      {"a folder of loose executables named like two of them: each a program",
+       {"PuTTY/putty.exe", "PuTTY/puttygen.exe", "PuTTY/pageant.exe"},
+       {".: category category", "PuTTY: single_file single_file", "+ PuTTY/putty.exe", "+ PuTTY/puttygen.exe",
+        "+ PuTTY/pageant.exe"}},
       {"nested categories above a program folder",
        {"Office/Viewer/viewer.exe", "Office/Viewer/viewer.ini"},
        {".: category category", "Office: category category", "Office/Viewer: green green",
@@ -331,10 +338,10 @@ TEST(FolderRules, AToolboxsGuiToolsThatDescribeThemselvesAsItsToolsDoAreNoProgra
         {"Box/pscp.exe", false, "Command-line connection utility"}},
        {".: category category", "Box: single_file single_file", "+ Box/putty.exe", "+ Box/puttygen.exe"}},
       {"a suite's program described by its product's name, as its tools are",
-       {{"Office/soffice.exe", true, "LibreOffice", "LibreOffice"},
-        {"Office/python.exe", false, "LibreOffice", "LibreOffice"},
-        {"Office/regview.exe", false, "LibreOffice", "LibreOffice"}},
-       {".: category category", "Office: single_file single_file", "+ Office/soffice.exe"}},
+       {{"Suite/soffice.exe", true, "LibreOffice", "LibreOffice"},
+        {"Suite/python.exe", false, "LibreOffice", "LibreOffice"},
+        {"Suite/regview.exe", false, "LibreOffice", "LibreOffice"}},
+       {".: category category", "Suite: single_file single_file", "+ Suite/soffice.exe"}},
   };
   for (const Case& c : cases) {
     InMemoryFileSystem disk;
