@@ -84,6 +84,23 @@ std::vector<std::string> name_words(std::string_view text) {
   return words;
 }
 
+bool describes_a_job(std::string_view text) {
+  std::size_t words = 0;
+  std::size_t lower = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    const auto letter =
+        std::find_if(word.begin(), word.end(), [](char c) { return is_ascii_letter(static_cast<unsigned char>(c)); });
+    if (letter == word.end()) continue;
+    ++words;
+    if (is_ascii_lower(static_cast<unsigned char>(*letter))) ++lower;
+  }
+  return words >= 3 && lower * 2 > words;
+}
+
 bool is_code_identifier(std::string_view text) {
   std::size_t parts = 0;
   for (std::size_t start = 0; start <= text.size(); ++parts) {
@@ -144,6 +161,20 @@ std::string own_spelling(std::string_view name, std::span<const std::string> spe
     if (has_capital(spelling) && !letters.empty() && letters_only(spelling) == letters) return spelling;
   }
   std::vector<std::string> spelled = name_words(name);
+  // A one-word name that a run of a spelling's words writes together takes
+  // that run's capitals ("signtool" of "SignTool 10").
+  if (spelled.size() == 1) {
+    for (const std::string& spelling : spellings) {
+      const std::vector<std::string> known = name_words(spelling);
+      for (std::size_t first = 0; first < known.size(); ++first) {
+        std::string run;
+        for (std::size_t last = first; last < known.size() && run.size() < letters.size(); ++last) {
+          run += known[last];
+          if (last > first && ascii_lower(run) == letters && has_capital(run)) return run;
+        }
+      }
+    }
+  }
   bool respelled = false;
   for (std::string& word : spelled) {
     for (const std::string& spelling : spellings) {
@@ -175,9 +206,22 @@ bool named_as_word_of(std::string_view name, std::string_view folder) {
     return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return ascii_iequals(w, text); });
   };
   const std::vector<std::string> name_parts = name_words(name);
-  return (name_parts.size() == 1 && word_of(name_parts.front(), folder)) ||
-         std::any_of(name_parts.begin(), name_parts.end(),
-                     [&](const std::string& part) { return ascii_iequals(part, letters_only(folder)); });
+  if ((name_parts.size() == 1 && word_of(name_parts.front(), folder)) ||
+      std::any_of(name_parts.begin(), name_parts.end(),
+                  [&](const std::string& part) { return ascii_iequals(part, letters_only(folder)); })) {
+    return true;
+  }
+  // The name written as a run of the folder's words joined ("signtool" of
+  // "SignTool 10").
+  const std::vector<std::string> folder_words = name_words(folder);
+  for (std::size_t first = 0; first < folder_words.size(); ++first) {
+    std::string run;
+    for (std::size_t last = first; last < folder_words.size() && run.size() < name_letters.size(); ++last) {
+      run += ascii_lower(folder_words[last]);
+      if (run == name_letters) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace pinwright

@@ -29,6 +29,13 @@ std::vector<std::string> name_words(std::string_view text);
 // capitalised words.
 bool is_code_identifier(std::string_view text);
 
+// Whether a description says what a program does rather than what it is
+// called: of its words (a lone dash or other punctuation is none), three or
+// more, and more than half begin in lower case ("Authenticode(R) - signing
+// and verifying tool"). A name is written in capitals ("Blue Screen
+// Viewer", "qBittorrent - A Bittorrent Client").
+bool describes_a_job(std::string_view text);
+
 // The readable part of the code identifier `text`: its last part
 // ("Mono.Upnp.GtkClient" gives "GtkClient"), which names the program where
 // the parts before it name its vendor and namespace.
@@ -56,8 +63,10 @@ std::optional<std::string> without_gui_tag(std::string_view name);
 
 // `name` in the program's own spelling when it is written all in lower case
 // (a file stem): when one of `spellings` (its product, description, suite)
-// is the same name but for letter case and separators, that spelling;
-// else each word that one of `spellings` spells with a capital takes that
+// is the same name but for letter case and separators, that spelling; a
+// one-word name that a run of a spelling's words writes together takes the
+// run's capitals ("signtool" of "SignTool 10" gives "SignTool"); else each
+// word that one of `spellings` spells with a capital takes that
 // spelling, the other words their first letter raised, and the words are
 // joined by spaces ("git-bash" with "Git" gives "Git Bash"). Otherwise, and
 // for a name with any capital, `name` as it is.
@@ -65,7 +74,9 @@ std::string own_spelling(std::string_view name, std::span<const std::string> spe
 
 // Whether `name` is named like the folder name `folder`: the same once
 // case, spaces and separators are dropped, or one of them is a whole word
-// of the other ("jq" in "jq-1.7.1", but not "view" in "Metafile-Viewer").
+// of the other ("jq" in "jq-1.7.1", but not "view" in "Metafile-Viewer"),
+// or `name` is a run of the folder's words written together ("signtool" in
+// "SignTool 10").
 bool named_as_word_of(std::string_view name, std::string_view folder);
 
 }  // namespace pinwright

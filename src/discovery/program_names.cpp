@@ -125,11 +125,13 @@ std::vector<bool> suite_members(const std::vector<Draft>& drafts) {
   return member;
 }
 
-// The spellings a lower-case stem of a program may take.
+// The spellings a lower-case stem of a program may take: its product's,
+// its description's, its folder's ("SignTool" of signtool.exe).
 std::vector<std::string> spellings_of(const ProgramStrings& strings) {
   std::vector<std::string> spellings;
   if (strings.product) spellings.push_back(*strings.product);
   if (strings.description) spellings.push_back(*strings.description);
+  if (strings.folder_name) spellings.push_back(*strings.folder_name);
   return spellings;
 }
 
@@ -158,6 +160,15 @@ DefaultName suite_member_name(const std::vector<Draft>& drafts, const std::vecto
 // identifier is passed over, and when nothing readable is left, the folder
 // of a program alone in it or the identifier's last part names it.
 DefaultName plain_name(const ProgramStrings& strings, bool alone_in_folder) {
+  // A product that is the program's own name and more ("PuTTY suite" of
+  // the program whose author wrote "PuTTY" as its original file name) names
+  // what the program belongs to: the program's own name is its name.
+  if (strings.original_written_as_name && strings.original && strings.product &&
+      strings.product->size() > strings.original->size() + 1 &&
+      ascii_iequals(std::string_view(*strings.product).substr(0, strings.original->size()), *strings.original) &&
+      (*strings.product)[strings.original->size()] == ' ') {
+    return {*strings.original, NameSource::OriginalFileName, NameRule::SuiteShared};
+  }
   const std::array<std::pair<const std::optional<std::string>*, NameSource>, 3> order = {
       {{&strings.product, NameSource::Product},
        {&strings.description, NameSource::Description},
@@ -165,6 +176,9 @@ DefaultName plain_name(const ProgramStrings& strings, bool alone_in_folder) {
   std::optional<DefaultName> identifier;
   for (const auto& [text, source] : order) {
     if (!*text) continue;
+    // A description that says what the program does names nothing; its
+    // file names do.
+    if (source == NameSource::Description && describes_a_job(**text)) continue;
     if (!is_code_identifier(**text)) {
       return {**text, source, identifier ? NameRule::Identifier : NameRule::Plain};
     }

@@ -29,6 +29,23 @@ TEST(NameWords, CodeIdentifiersAreToldFromNamesWithDots) {
   EXPECT_EQ(identifier_last_part("Mono.Upnp.GtkClient"), "GtkClient");
 }
 
+TEST(NameWords, DescriptionsThatSayWhatAProgramDoes) {
+  struct Case {
+    const char* text;
+    bool job;
+  };
+  const Case cases[] = {
+      {"Authenticode(R) - signing and verifying tool", true},
+      {"PeaZip, file and archive manager", true},
+      {"Command-line interactive SFTP client", false},  // half its words only
+      {"Blue Screen Viewer", false},
+      {"qBittorrent - A Bittorrent Client", false},
+      {"make it so", true},
+      {"viewer", false},  // one word is a name
+  };
+  for (const Case& c : cases) EXPECT_EQ(describes_a_job(c.text), c.job) << c.text;
+}
+
 TEST(NameWords, ReleaseTagsGoWhenTheOtherNamesLeaveThemOut) {
   struct Case {
     const char* name;

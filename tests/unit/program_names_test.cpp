@@ -109,6 +109,13 @@ TEST(ProgramNames, ASuitesProductNamesNoneOfItsTools) {
        {{"/T/Wine/notepad.exe", "/T/Wine", "Wine", "Wine Notepad", "notepad.exe"},
         {"/T/Win/mspaint.exe", "/T/Win", "Microsoft® Windows® Operating System", "Paint", "MSPAINT.EXE"}},
        {{"Wine Notepad", Description, Plain}, {"Paint", Description, Plain}}},
+      {"a product that is the program's own name and more",
+       {{"/T/PuTTY/putty.exe", "/T/PuTTY", "PuTTY suite", "SSH, Telnet, Rlogin, and SUPDUP client", "PuTTY"}},
+       {{"PuTTY", OriginalFileName, SuiteShared}}},
+      {"a description that says what the program does: its file name, in its folder's spelling",
+       {{"/T/SignTool 10/signtool.exe", "/T/SignTool 10", "Microsoft® Windows® Operating System",
+         "Authenticode(R) - signing and verifying tool", "signtool.exe"}},
+       {{"SignTool", OriginalFileName, Plain}}},
   };
   for (const NamingRun& run : runs) check(run);
 }
