@@ -30,9 +30,11 @@ class NamingSink final : public ScanSink {
   explicit NamingSink(const RunPlan& plan) : plan_(&plan) {}
 
   void decided(const FolderVerdict& verdict) override {
-    // A folder of loose executables is no program's root: none of its
-    // programs is named after it.
-    const bool program_folder = verdict.kind == FolderKind::Green || verdict.kind == FolderKind::PortableApps;
+    // A folder of loose executables is no program's root, and none of its
+    // programs is named after it; but one that holds a single executable is
+    // that program's folder ("jq-1.7.1\jq.exe").
+    const bool program_folder = verdict.kind == FolderKind::Green || verdict.kind == FolderKind::PortableApps ||
+                                (verdict.kind == FolderKind::SingleFile && verdict.executables.size() == 1);
     claims_ = program_folder ? verdict.claims : std::nullopt;
     chosen_.clear();
     for (const ExecutableVerdict& executable : verdict.executables) {

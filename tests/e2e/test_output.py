@@ -185,7 +185,8 @@ def test_the_tree_of_a_list_run(pinwright, tree):
         (2, "Signed  [green]  signed.exe, score 265 > 119  → Fixture Suite (signed)  (told apart from another)"),
         (2, "Viewer  [green]  Viewer.exe, score 205 > 119  → Fixture Suite (Viewer)  (told apart from another)"),
         (1, "Loose  [single]"),
-        (2, "ping.exe  → ping"),
+        # Alone in its folder, and named by nothing but its stem.
+        (2, "ping.exe  → Loose  (named after its folder)"),
     ]), run.stdout
     assert "\x1b[" not in run.stdout
 
