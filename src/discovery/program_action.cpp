@@ -103,6 +103,7 @@ void ProgramSink::run_install_scripts(const std::filesystem::path& root) {
 // Made only when a shortcut, or its name, is wanted: a list run needs neither.
 ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, std::optional<Lnk> entry,
                                      const ShortcutHints& hints) const {
+  std::optional<std::string> decided = default_name(executable, entry, hints);
   return ShortcutRequest{.executable = path_text(executable),
                          .destination = plan_->destination,
                          .entry = std::move(entry),
@@ -113,7 +114,7 @@ ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, st
                          .source = tree_source(target_, executable),
                          .hints = hints,
                          .records = records_,
-                         .default_name = default_name(executable, entry, hints)};
+                         .default_name = std::move(decided)};
 }
 
 const DefaultName* ProgramSink::decided_name(const std::filesystem::path& executable, const std::optional<Lnk>& entry,
