@@ -30,6 +30,10 @@ struct Template {
   std::optional<std::string> icon;
   std::optional<std::string> work_dir;
   std::optional<std::string> comment;
+  // Whether the configuration gave `name`. Without it, a discovery run
+  // names its shortcuts with every program of the run in view
+  // (discovery/program_names.h), which the default template alone cannot.
+  bool name_configured = false;
 
   bool operator==(const Template&) const = default;
 };

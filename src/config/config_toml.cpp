@@ -108,6 +108,7 @@ Decoded<void> read_template(const toml::table& table, Template& out) {
   if (fields == nullptr) return type_error("template", "a table", *node);
   if (const toml::node* name = fields->get("name")) {
     if (auto read = read_string(*name, "template.name", out.name); !read) return read;
+    out.name_configured = true;
   }
   for (const auto& [key, field] :
        {std::pair{"dest", &Template::dest}, std::pair{"icon", &Template::icon},

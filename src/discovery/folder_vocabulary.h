@@ -104,10 +104,12 @@ inline bool is_part_folder_name(std::string_view name) {
 }
 
 // Folders named for how a program was built or packed rather than for what
-// it is (a build's output, PortableApps.com's App folder): such a folder
-// never gives a program its name, nor does a part folder (kPartFolders).
-inline constexpr std::array<std::string_view, 9> kNamelessFolders = {"release", "debug", "app",      "apps", "build",
-                                                                     "dist",    "out",   "portable", "win"};
+// it is (a build's output, PortableApps.com's App folder, an MSYS2
+// environment's prefix): such a folder never gives a program its name, nor
+// does a part folder (kPartFolders).
+inline constexpr std::array<std::string_view, 13> kNamelessFolders = {
+    "release",  "debug", "app",     "apps",    "build",  "dist",   "out",
+    "portable", "win",   "mingw32", "mingw64", "ucrt64", "clang64"};
 
 // Folders that hold the system's own data, never programs.
 inline constexpr std::array<std::string_view, 5> kSystemFolders = {"$RECYCLE.BIN", "System Volume Information",

@@ -78,8 +78,13 @@ TreeSource tree_source(const std::filesystem::path& target, const std::filesyste
 
 }  // namespace
 
-ProgramSink::ProgramSink(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan)
-    : fs_(&fs), records_(&records), plan_(&plan), target_(to_path(*plan.tree)), book_(plan.switches.dry_run) {}
+ProgramSink::ProgramSink(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan, RunNames names)
+    : fs_(&fs),
+      records_(&records),
+      plan_(&plan),
+      target_(to_path(*plan.tree)),
+      names_(std::move(names)),
+      book_(plan.switches.dry_run) {}
 
 void ProgramSink::run_install_scripts(const std::filesystem::path& root) {
   const auto listing = fs_->list(root);
@@ -98,6 +103,7 @@ void ProgramSink::run_install_scripts(const std::filesystem::path& root) {
 // Made only when a shortcut, or its name, is wanted: a list run needs neither.
 ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, std::optional<Lnk> entry,
                                      const ShortcutHints& hints) const {
+  std::optional<std::string> decided = default_name(executable, entry, hints);
   return ShortcutRequest{.executable = path_text(executable),
                          .destination = plan_->destination,
                          .entry = std::move(entry),
@@ -107,13 +113,35 @@ ShortcutRequest ProgramSink::request(const std::filesystem::path& executable, st
                          .dry_run = plan_->switches.dry_run,
                          .source = tree_source(target_, executable),
                          .hints = hints,
-                         .records = records_};
+                         .records = records_,
+                         .default_name = std::move(decided)};
+}
+
+const DefaultName* ProgramSink::decided_name(const std::filesystem::path& executable, const std::optional<Lnk>& entry,
+                                             const ShortcutHints& hints) const {
+  if (!takes_default_name(entry, hints)) return nullptr;
+  return names_.of(executable);
+}
+
+std::optional<std::string> ProgramSink::default_name(const std::filesystem::path& executable,
+                                                     const std::optional<Lnk>& entry,
+                                                     const ShortcutHints& hints) const {
+  const DefaultName* decided = decided_name(executable, entry, hints);
+  if (decided == nullptr) return std::nullopt;
+  return decided->name;
 }
 
 void ProgramSink::act_on_program(const std::filesystem::path& executable, ProgramOrigin origin,
                                  const ShortcutHints& hints, std::optional<std::size_t> folder) {
   const RunSwitches& switches = plan_->switches;
   const std::optional<Lnk> entry = find_configured_entry(executable, plan_->configured_shortcuts());
+  const DefaultName* decided = decided_name(executable, entry, hints);
+  if (decided != nullptr && debug_enabled()) {
+    report_debug("name.decided", {{"path", path_text(executable)},
+                                  {"name", decided->name},
+                                  {"source", std::string(name_source_name(decided->source))},
+                                  {"rule", std::string(name_rule_name(decided->rule))}});
+  }
   if (reporter().wants_facts()) {
     ProgramFacts facts = read_program_facts(executable, records_->of(executable));
     facts.folder = folder;
@@ -122,6 +150,7 @@ void ProgramSink::act_on_program(const std::filesystem::path& executable, Progra
       const Result<std::string> name = shortcut_name(request(executable, entry, hints));
       if (name) facts.shortcut_name = *name;
     }
+    if (decided != nullptr) facts.name_source = {name_source_name(decided->source), name_rule_name(decided->rule)};
     reporter().program_found(facts);
   }
   if (switches.list) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/run_plan.h"
+#include "discovery/run_names.h"
 #include "discovery/scan_tree.h"
 #include "executable/executable_record.h"
 #include "executable/file_system.h"
@@ -38,7 +39,9 @@ bool start_quietly(const std::filesystem::path& executable, bool dry_run);
 class ProgramSink final : public ScanSink {
  public:
   // `fs`, `records` and `plan` (with its tree) must outlive the sink.
-  ProgramSink(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan);
+  // `names` are the default names decided for the run's programs; without
+  // them, a shortcut's name is the name template's for its program alone.
+  ProgramSink(FileSystem& fs, ExecutableRecords& records, const RunPlan& plan, RunNames names = {});
 
   // Runs the install scripts in `root` (not in its sub-folders), one after
   // another or, with the plan's install_parallel switch, all at once.
@@ -61,11 +64,17 @@ class ProgramSink final : public ScanSink {
  private:
   ShortcutRequest request(const std::filesystem::path& executable, std::optional<Lnk> entry,
                           const ShortcutHints& hints) const;
+  // The default name decided for `executable`, when its shortcut takes it.
+  const DefaultName* decided_name(const std::filesystem::path& executable, const std::optional<Lnk>& entry,
+                                  const ShortcutHints& hints) const;
+  std::optional<std::string> default_name(const std::filesystem::path& executable, const std::optional<Lnk>& entry,
+                                          const ShortcutHints& hints) const;
 
   FileSystem* fs_;
   ExecutableRecords* records_;
   const RunPlan* plan_;
   std::filesystem::path target_;
+  RunNames names_;
   RunFailures failures_;
   ShortcutBook book_;
 };

@@ -32,7 +32,8 @@ struct ProgramStrings {
   bool original_written_as_name = false;
   std::string stem;
   std::optional<std::string> folder_name;
-  std::string folder_key;  // the folder compared between programs; empty for none
+  std::string own_folder_name;  // the program root's own name, even when it says nothing
+  std::string folder_key;       // the folder compared between programs; empty for none
 };
 
 std::optional<std::string> cleaned(const std::optional<std::string>& text) {
@@ -74,6 +75,7 @@ ProgramStrings strings_of(const NamingProgram& program) {
   strings.stem = drop_architecture_tag(path_text(program.path.stem()));
   if (program.folder) {
     strings.folder_name = folder_name_of(program.folder->lexically_normal());
+    strings.own_folder_name = path_text(final_name(program.folder->lexically_normal()));
     strings.folder_key = ascii_lower(path_text(program.folder->lexically_normal()));
   }
   return strings;
@@ -199,7 +201,11 @@ bool folder_names_better(const ProgramStrings& strings, const DefaultName& chose
   const bool only_the_stem = chosen.source == NameSource::Stem ||
                              (chosen.source == NameSource::OriginalFileName &&
                               ascii_iequals(chosen.name, strings.stem) && ascii_lower(chosen.name) == chosen.name);
-  return only_the_stem && !named_as_word_of(strings.stem, *strings.folder_name);
+  // A stem named like its own folder ("app.exe" in "App") is the name its
+  // author gave the folder too, even when the folder's name says nothing and
+  // a folder further up would be taken.
+  return only_the_stem && !named_as_word_of(strings.stem, *strings.folder_name) &&
+         !named_as_word_of(strings.stem, strings.own_folder_name);
 }
 
 // The program's strings but the one its name came from, for rule 3.

@@ -200,6 +200,10 @@ void JsonReporter::program_found(const ProgramFacts& facts) {
                         {"signed", facts.is_signed},
                         {"size", optional_value(facts.size)}};
   entry["name"] = optional_value(facts.shortcut_name);
+  if (facts.name_source) {
+    entry["name_source"] =
+        Json{{"from", std::string(facts.name_source->from)}, {"rule", std::string(facts.name_source->rule)}};
+  }
   entry["shortcut"] = nullptr;
   document_->awaiting_shortcut[path_text(facts.path)] = document_->programs.size();
   document_->programs.push_back(std::move(entry));

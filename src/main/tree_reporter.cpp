@@ -74,6 +74,18 @@ MessageKey kind_word(FolderKind kind) {
   return "tree.kind.green";
 }
 
+// The note beside a program's name that says how its default name was
+// chosen; a name its program's strings plainly give needs none.
+std::optional<MessageKey> name_note(std::string_view rule) {
+  if (rule == "suite_name_shared") return MessageKey("tree.name.suite_shared");
+  if (rule == "identifier") return MessageKey("tree.name.identifier");
+  if (rule == "folder_named") return MessageKey("tree.name.folder_named");
+  if (rule == "kept") return MessageKey("tree.name.kept");
+  if (rule == "told_apart") return MessageKey("tree.name.told_apart");
+  if (rule == "cannot_tell_apart") return MessageKey("tree.name.cannot_tell_apart");
+  return std::nullopt;
+}
+
 // One key for every spelling of a path (see PathIdentity).
 std::u16string key_of(const fs::path& path) { return PathIdentity(path).key(); }
 
@@ -124,6 +136,7 @@ struct TreeReporter::Tree {
     // The program whose name a folder's own line shows.
     std::optional<fs::path> main_program;
     std::optional<std::string> name;        // the shortcut name of its program
+    std::optional<MessageKey> name_note;    // how its default name was chosen, unless plainly
     std::optional<MessageKey> passed_over;  // why a toolbox's tool gets no shortcut
     bool layout_ignored = false;            // its PortableApps.com description was ignored
     std::vector<std::size_t> children;
@@ -234,6 +247,7 @@ void TreeReporter::folder_decided(const FolderDecision& decision) {
 void TreeReporter::program_found(const ProgramFacts& facts) {
   Tree::Node& node = tree_->program(facts.path, facts.folder);
   if (facts.shortcut_name) node.name = facts.shortcut_name;
+  if (facts.name_source) node.name_note = name_note(facts.name_source->rule);
 }
 
 void TreeReporter::executable_passed_over(const PassedOverFacts& facts) {
@@ -302,6 +316,7 @@ void describe(const Node& node, std::vector<Segment>& segments) {
   if (node.layout_ignored) segments.push_back({"  " + Catalogue::text("tree.portable_ignored"), "33"});
   if (node.passed_over) segments.push_back({"  " + Catalogue::text(*node.passed_over), "90"});
   if (node.name) segments.push_back({"  → " + visible_name(*node.name), ""});
+  if (node.name && node.name_note) segments.push_back({"  (" + Catalogue::text(*node.name_note) + ")", "90"});
 }
 
 // The text of the drawing, a line at a time.

@@ -111,6 +111,16 @@ struct PassedOverFacts {
   std::optional<std::size_t> folder;
 };
 
+// Where a program's default name came from, by the stable English names
+// of its source ("product", "description", "original_file_name", "stem",
+// "folder", "architecture", "earlier") and of the rule that chose it
+// ("plain", "suite_name_shared", "identifier", "folder_named", "kept",
+// "told_apart", "cannot_tell_apart").
+struct NameSourceFacts {
+  std::string_view from;
+  std::string_view rule;
+};
+
 // A program the run acts on, with the facts its name is made from. A fact
 // that could not be read is absent.
 struct ProgramFacts {
@@ -124,6 +134,8 @@ struct ProgramFacts {
   bool is_signed = false;                   // it carries a certificate table
   std::optional<std::uint64_t> size;
   std::optional<std::string> shortcut_name;  // the name its shortcut gets
+  // Where its default name came from, when its shortcut takes it.
+  std::optional<NameSourceFacts> name_source;
   // The number of the decision (FolderDecision) whose verdict chose it, or
   // of the folder the walk met it in; nothing outside a scan, or when the
   // walk decided no folder above it.

@@ -57,6 +57,10 @@ struct ShortcutRequest {
   // What the run has read of each executable, when it keeps records: the
   // name templates read the program's facts there.
   ExecutableRecords* records = nullptr;
+  // The name decided for the program with the whole run in view, which
+  // stands in for the default name template when no name template is
+  // configured (`settings.name_configured`).
+  std::optional<std::string> default_name = std::nullopt;
 };
 
 // Plans the shortcut for `request.executable` (shortcut_plan.h): its
@@ -69,8 +73,9 @@ struct ShortcutRequest {
 Result<CreatedShortcut> create_shortcut(const ShortcutRequest& request, ShortcutBook& book);
 
 // The name the shortcut for `request` gets before any numbering: the file
-// stem, the configured name, the name template rendered, or the name its
-// hints give (see ShortcutHints). Reports why when there is none.
+// stem, the configured name, the name template rendered (or the decided
+// default name in its place), or the name its hints give (see
+// ShortcutHints). Reports why when there is none.
 Result<std::string> shortcut_name(const ShortcutRequest& request);
 
 // Prints the Success line with the shortcut's name (in a dry run, the line

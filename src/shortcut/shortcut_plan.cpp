@@ -319,9 +319,13 @@ Result<std::string> plan_name(const ShortcutRequest& request, Notices& said) {
   } else if (request.hints.name && request.hints.preferred) {
     name = *request.hints.name;
   } else {
-    auto rendered = render_template(request.executable, request.settings.name, request.records);
-    if (!rendered) return template_failure(said, rendered.error(), request.executable);
-    name = std::move(*rendered);
+    if (request.default_name && !request.settings.name_configured) {
+      name = *request.default_name;
+    } else {
+      auto rendered = render_template(request.executable, request.settings.name, request.records);
+      if (!rendered) return template_failure(said, rendered.error(), request.executable);
+      name = std::move(*rendered);
+    }
     if (!is_valid_file_name(name) && request.hints.name) name = *request.hints.name;
   }
   if (!is_valid_file_name(name)) {

@@ -529,7 +529,8 @@ def test_categories_of_categories(pinwright, tree):
     for folder in ("green", "green/Office", "green/Office/Tools"):
         assert line("info", f"[Category] {tree.win(folder)}") in out, run.stdout
     assert line("success", f"[Create Shortcut] Fixture Suite => {winpath(viewer)}") in out
-    assert line("success", f"[Create Shortcut] tool => {winpath(tool)}") in out
+    # Nothing in tool.exe names it but its stem: its folder's name does.
+    assert line("success", f"[Create Shortcut] Deep => {winpath(tool)}") in out
     assert not any("[Main program not recognized]" in l for l in out)
 
 
@@ -1271,7 +1272,8 @@ def test_installers_uninstallers_and_updaters_get_no_shortcut(pinwright, tree):
     assert line("debug", f"[Installer, no shortcut] {tree.win('T/Hybrid/setup.exe')}") in out
     assert not any("Main program not recognized" in l for l in out)
     assert any(l.startswith("  Debug        [Score] unins000.exe =>") and l.endswith("uninstaller-395)\n") for l in out)
-    assert shortcuts(menu) == ["Fixture Suite (2).lnk", "Fixture Suite.lnk"]  # Tool, and Hybrid's Sub
+    # Tool, and Hybrid's Sub, told apart by their stems.
+    assert shortcuts(menu) == ["Fixture Suite (sub).lnk", "Fixture Suite (tool).lnk"]
 
 
 def test_helpers_of_a_program_get_no_shortcut(pinwright, tree):

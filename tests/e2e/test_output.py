@@ -76,7 +76,9 @@ def test_a_list_run_holds_the_walk_the_scores_and_the_facts(pinwright, tree):
     assert viewer_program["facts"] == {"product": "Fixture Suite", "description": "Fixture Viewer",
                                        "company": "Pinwright Test Works", "version": "1.2.0.15",
                                        "architecture": "x64", "subsystem": "gui", "signed": False, "size": 17408}
-    assert (viewer_program["name"], viewer_program["shortcut"]) == ("Fixture Suite", None)
+    # Two programs of one product and description: told apart by their stems.
+    assert (viewer_program["name"], viewer_program["shortcut"]) == ("Fixture Suite (Viewer)", None)
+    assert viewer_program["name_source"] == {"from": "stem", "rule": "told_apart"}
     assert programs[tree.win("Green/Office/Signed/signed.exe")]["facts"]["signed"] is True
     assert programs[tree.win("Green/Loose/ping.exe")]["facts"]["subsystem"] == "console"
     assert doc["messages"] == [] and doc["outcome"] == {"exit_code": 0, "error": None}
@@ -180,10 +182,11 @@ def test_the_tree_of_a_list_run(pinwright, tree):
     assert sorted(drawn(lines[1:])) == sorted([
         (1, "Legacy  [green]  not recognised: best legacy.exe, score 10 ≤ 119, 110 short"),
         (1, "Office  [category]"),
-        (2, "Signed  [green]  signed.exe, score 265 > 119  → Fixture Suite"),
-        (2, "Viewer  [green]  Viewer.exe, score 205 > 119  → Fixture Suite"),
+        (2, "Signed  [green]  signed.exe, score 265 > 119  → Fixture Suite (signed)  (told apart from another)"),
+        (2, "Viewer  [green]  Viewer.exe, score 205 > 119  → Fixture Suite (Viewer)  (told apart from another)"),
         (1, "Loose  [single]"),
-        (2, "ping.exe  → ping"),
+        # Alone in its folder, and named by nothing but its stem.
+        (2, "ping.exe  → Loose  (named after its folder)"),
     ]), run.stdout
     assert "\x1b[" not in run.stdout
 
@@ -193,8 +196,10 @@ def test_the_tree_of_a_dry_run_in_colour_and_narrow(pinwright, tree):
     menu = tree.folder("menu")
     coloured = pinwright(tree.win("Green"), winpath(menu), "--dry-run", "--tree", env={"CLICOLOR_FORCE": "1"})
     assert "\x1b[36m  [category]\x1b[0m" in coloured.stdout
-    # Two programs of one product: as in a real run, the second is numbered.
-    assert "→ Fixture Suite\n" in coloured.stdout and "→ Fixture Suite (2)\n" in coloured.stdout
+    # Two programs of one product and description, told apart by their
+    # stems, with a dim note that says so.
+    assert "→ Fixture Suite (Viewer)\x1b[90m  (told apart from another)\x1b[0m\n" in coloured.stdout
+    assert "→ Fixture Suite (signed)\x1b[90m  (told apart from another)\x1b[0m\n" in coloured.stdout
     assert "\x1b[33m" in coloured.stdout and "Warning" in coloured.stdout  # the folder not recognised
     assert list(menu.iterdir()) == []  # a dry run writes nothing
 
