@@ -218,12 +218,23 @@ class Outcome:
     scored: list[dict]  # the folders of the run, with the scores of green ones
 
 
+def untold(name: str | None, source: dict | None) -> str | None:
+    """`name` without the words in brackets that told it apart from another
+    program's name of the run."""
+    if name and source and source.get("rule") == "told_apart" and name.endswith(")") and " (" in name:
+        return name[:name.rindex(" (")]
+    return name
+
+
 def run_tool(exe: Path, tree: Path = TREE, prefix: Path = PREFIX, work: Path = WORK) -> Outcome:
     """Runs a list run over the tree and keeps its document in `work`. The
     document names every program as its shortcut would be named, before the
     number that a shortcut gets when another program's shortcut already has
     the name: that number depends on the other folders, so it is left out of
-    the comparison."""
+    the comparison. So is, for the same reason, what tells a name apart
+    from another program's of the run (a name told apart as "Name (x64)"
+    is compared as "Name"): the measurement trees hold several builds of
+    one program in different folders on purpose."""
     with Wine(prefix) as wine:
         listed = wine.run_json(exe, windows_path(tree), "--list", "--json")
     (work / "list.json").write_text(json.dumps(listed, indent=1, ensure_ascii=False), encoding="utf-8")
@@ -231,7 +242,7 @@ def run_tool(exe: Path, tree: Path = TREE, prefix: Path = PREFIX, work: Path = W
     for program in listed["programs"]:
         path = relative(program["path"], tree)
         if path is not None:
-            chosen[path] = program.get("name")
+            chosen[path] = untold(program.get("name"), program.get("name_source"))
     return Outcome(chosen, listed.get("folders", []))
 
 

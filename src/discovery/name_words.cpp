@@ -53,6 +53,8 @@ std::string_view architecture_bits(std::string_view architecture) {
 
 bool has_capital(std::string_view text) { return std::any_of(text.begin(), text.end(), is_ascii_upper); }
 
+bool has_small_letter(std::string_view text) { return std::any_of(text.begin(), text.end(), is_ascii_lower); }
+
 // `text` with case, spaces and separators dropped, for comparing names.
 std::string letters_only(std::string_view text) {
   std::string letters;
@@ -155,7 +157,8 @@ std::optional<std::string> without_gui_tag(std::string_view name) {
 }
 
 std::string own_spelling(std::string_view name, std::span<const std::string> spellings) {
-  if (has_capital(name)) return std::string(name);
+  // A name in one case only is a file name's habit, not a spelling.
+  if (has_capital(name) && has_small_letter(name)) return std::string(name);
   const std::string letters = letters_only(name);
   for (const std::string& spelling : spellings) {
     if (has_capital(spelling) && !letters.empty() && letters_only(spelling) == letters) return spelling;

@@ -62,14 +62,14 @@ std::string drop_release_tags(std::string_view name, std::string_view architectu
 std::optional<std::string> without_gui_tag(std::string_view name);
 
 // `name` in the program's own spelling when it is written all in lower case
-// (a file stem): when one of `spellings` (its product, description, suite)
+// or all in capitals (a file stem, "SIGNTOOL"): when one of `spellings` (its product, description, suite)
 // is the same name but for letter case and separators, that spelling; a
 // one-word name that a run of a spelling's words writes together takes the
 // run's capitals ("signtool" of "SignTool 10" gives "SignTool"); else each
 // word that one of `spellings` spells with a capital takes that
 // spelling, the other words their first letter raised, and the words are
 // joined by spaces ("git-bash" with "Git" gives "Git Bash"). Otherwise, and
-// for a name with any capital, `name` as it is.
+// for a name in both cases, `name` as it is.
 std::string own_spelling(std::string_view name, std::span<const std::string> spellings);
 
 // Whether `name` is named like the folder name `folder`: the same once

@@ -127,13 +127,12 @@ std::vector<bool> suite_members(const std::vector<Draft>& drafts) {
   return member;
 }
 
-// The spellings a lower-case stem of a program may take: its product's,
-// its description's, its folder's ("SignTool" of signtool.exe).
+// The spellings a lower-case stem of a program may take: its product's and
+// its description's.
 std::vector<std::string> spellings_of(const ProgramStrings& strings) {
   std::vector<std::string> spellings;
   if (strings.product) spellings.push_back(*strings.product);
   if (strings.description) spellings.push_back(*strings.description);
-  if (strings.folder_name) spellings.push_back(*strings.folder_name);
   return spellings;
 }
 

@@ -112,10 +112,10 @@ TEST(ProgramNames, ASuitesProductNamesNoneOfItsTools) {
       {"a product that is the program's own name and more",
        {{"/T/PuTTY/putty.exe", "/T/PuTTY", "PuTTY suite", "SSH, Telnet, Rlogin, and SUPDUP client", "PuTTY"}},
        {{"PuTTY", OriginalFileName, SuiteShared}}},
-      {"a description that says what the program does: its file name, in its folder's spelling",
+      {"a description that says what the program does: its file name",
        {{"/T/SignTool 10/signtool.exe", "/T/SignTool 10", "Microsoft® Windows® Operating System",
          "Authenticode(R) - signing and verifying tool", "signtool.exe"}},
-       {{"SignTool", OriginalFileName, Plain}}},
+       {{"signtool", OriginalFileName, Plain}}},
   };
   for (const NamingRun& run : runs) check(run);
 }
