@@ -136,11 +136,7 @@ std::optional<FolderVerdict> arch_folders_verdict(FolderContext& context, const 
   const auto layout = find_arch_folders(context.fs, context.folders, context.records, folder,
                                         context.recognition.processor_architecture);
   if (!layout) return std::nullopt;
-  FolderVerdict verdict = context.folders.is_single_file(layout->native)
-                              ? loose_programs(context, folder, layout->native)
-                              : recognised_program(context, folder, layout->native);
-  verdict.kind = FolderKind::Green;
-  verdict.rule = "arch_folders";
+  FolderVerdict verdict = program_inside(context, folder, layout->native, "arch_folders");
   verdict.layout = LayoutChoice{LayoutChoice::Kind::ArchBuilds, layout->native, layout->others};
   return verdict;
 }

@@ -152,6 +152,15 @@ FolderVerdict loose_programs(FolderContext& context, const fs::path& claimed, co
   return verdict;
 }
 
+FolderVerdict program_inside(FolderContext& context, const fs::path& folder, const fs::path& inside,
+                             std::string_view rule) {
+  FolderVerdict verdict = context.folders.is_single_file(inside) ? loose_programs(context, folder, inside)
+                                                                 : recognised_program(context, folder, inside);
+  verdict.kind = FolderKind::Green;
+  verdict.rule = rule;
+  return verdict;
+}
+
 namespace {
 
 // The real sub-folders of `folder`.

@@ -68,6 +68,13 @@ FolderVerdict recognised_program(FolderContext& context, const std::filesystem::
 FolderVerdict loose_programs(FolderContext& context, const std::filesystem::path& claimed,
                              const std::filesystem::path& inside);
 
+// The verdict on `folder` whose program lies in its sub-folder `inside`
+// (the native build, the version a pointer leads to): the loose programs of
+// `inside` when it holds executables alone, else the program recognised in
+// it; a green folder either way, decided by `rule`.
+FolderVerdict program_inside(FolderContext& context, const std::filesystem::path& folder,
+                             const std::filesystem::path& inside, std::string_view rule);
+
 // A verdict of `kind` on `folder`, by the rule named `rule`.
 FolderVerdict verdict_of(const std::filesystem::path& folder, FolderKind kind, std::string_view rule);
 

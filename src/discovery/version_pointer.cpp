@@ -81,11 +81,7 @@ std::optional<VersionPointer> find_version_pointer(FileSystem& fs, FolderFacts& 
 std::optional<FolderVerdict> version_pointer_verdict(FolderContext& context, const fs::path& folder) {
   const auto layout = find_version_pointer(context.fs, context.folders, context.records, folder);
   if (!layout) return std::nullopt;
-  FolderVerdict verdict = context.folders.is_single_file(layout->pointer)
-                              ? loose_programs(context, folder, layout->pointer)
-                              : recognised_program(context, folder, layout->pointer);
-  verdict.kind = FolderKind::Green;
-  verdict.rule = "version_pointer";
+  FolderVerdict verdict = program_inside(context, folder, layout->pointer, "version_pointer");
   verdict.layout = LayoutChoice{LayoutChoice::Kind::VersionPointer, layout->pointer, layout->versions};
   return verdict;
 }
