@@ -12,20 +12,9 @@
 #include "platform/windows_path.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
+#include "utils/unicode.h"
 
 namespace pinwright {
-
-namespace {
-
-// `text` without the spaces at its ends, its ASCII letters lowercased: a
-// version string as two of them are compared.
-std::string trimmed_lower(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return ascii_lower(text);
-}
-
-}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -143,7 +132,7 @@ void ExecutableFilter::pass_over_command_line_tools(std::vector<ExecutableVerdic
     // program (LibreOffice's soffice among its python and regview, all
     // described "LibreOffice"), never one more tool of a box.
     const auto& product = records_->of(verdict->path).version().product_name;
-    if (product && trimmed_lower(*product) == *description) continue;
+    if (product && ascii_lower(trim_white_space(*product)) == *description) continue;
     const auto shared = tool_descriptions.find(*description);
     if (shared != tool_descriptions.end() && shared->second >= 2) verdict->passed_over = PassedOver::ToolOfBox;
   }
@@ -152,7 +141,7 @@ void ExecutableFilter::pass_over_command_line_tools(std::vector<ExecutableVerdic
 std::optional<std::string> ExecutableFilter::description_of(const fs::path& executable) const {
   const std::optional<std::string>& description = records_->of(executable).version().file_description;
   if (!description) return std::nullopt;
-  std::string text = trimmed_lower(*description);
+  std::string text = ascii_lower(trim_white_space(*description));
   if (text.empty()) return std::nullopt;
   return text;
 }

@@ -300,6 +300,10 @@ RecognitionDecision recognise_green_folder(const RecognitionInput& input, const 
       continue;
     }
     if (fs.kind_of(entry) != FollowedKind::File) continue;
+    if (std::any_of(input.passed_over.begin(), input.passed_over.end(),
+                    [&](const fs::path& passed) { return same_path(passed, entry.path); })) {
+      continue;
+    }
     if (input.ignore != nullptr && input.ignore->matches(entry.path)) {
       decision.notes.push_back({RecognitionNote::Kind::Ignored, entry.path, {}, 0});
       continue;

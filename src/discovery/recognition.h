@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct RecognitionInput {
   // The folder holds an executable named like itself beside program
   // folders: its own executables are chosen from first.
   bool own_executables_first = false;
+  // Executables a layout rule has already passed over (an updater's own
+  // copy in its version folder): never candidates.
+  std::span<const std::filesystem::path> passed_over = {};
 };
 
 // One executable considered, with the evidence read of it and its points.

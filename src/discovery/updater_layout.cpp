@@ -6,7 +6,6 @@
 #include "discovery/executable_filter.h"
 #include "discovery/folder_rules.h"
 #include "platform/directory_walk.h"
-#include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
 
@@ -39,39 +38,6 @@ bool described_alike(ExecutableRecords& records, const fs::path& a, const fs::pa
   return x.product_name && x.file_description && x.product_name == y.product_name &&
          x.file_description == y.file_description;
 }
-
-// The file system as seen without some files: the updater's own copies,
-// which are never the program of the version they lie in.
-class WithoutFiles final : public FileSystem {
- public:
-  WithoutFiles(FileSystem& fs, const std::vector<fs::path>& hidden) : fs_(fs), hidden_(hidden) {}
-
-  Result<std::vector<DirEntry>> list(const fs::path& folder) override {
-    auto listing = fs_.list(folder);
-    if (listing) {
-      std::erase_if(*listing, [&](const DirEntry& entry) {
-        return std::any_of(hidden_.begin(), hidden_.end(),
-                           [&](const fs::path& file) { return same_path(file, entry.path); });
-      });
-    }
-    return listing;
-  }
-  FollowedKind followed_kind(const fs::path& path) override { return fs_.followed_kind(path); }
-  std::optional<std::uint64_t> followed_size(const fs::path& path) override { return fs_.followed_size(path); }
-  Result<fs::path> canonical(const fs::path& path) override { return fs_.canonical(path); }
-  void read_headers(const fs::path& path, ExecutableFacts& facts) override { fs_.read_headers(path, facts); }
-  void read_version(const fs::path& path, ExecutableFacts& facts) override { fs_.read_version(path, facts); }
-  void read_icons(const fs::path& path, ExecutableFacts& facts) override { fs_.read_icons(path, facts); }
-  void read_links(const fs::path& path, ExecutableFacts& facts) override { fs_.read_links(path, facts); }
-  void read_metadata(const fs::path& path, ExecutableFacts& facts) override { fs_.read_metadata(path, facts); }
-  Result<std::optional<std::string>> read_small_file(const fs::path& path, std::size_t limit) override {
-    return fs_.read_small_file(path, limit);
-  }
-
- private:
-  FileSystem& fs_;
-  const std::vector<fs::path>& hidden_;
-};
 
 }  // namespace
 
@@ -197,8 +163,8 @@ std::optional<FolderVerdict> updater_layout_verdict(FolderContext& context, cons
   } else {
     // The newest version's program is recognised among its executables
     // but the updater's copies.
-    WithoutFiles without_copies(context.fs, copies);
-    FolderContext inside{without_copies, context.records, context.folders, context.filter, context.recognition};
+    FolderContext inside = context;
+    inside.recognition.passed_over = copies;
     verdict = recognised_program(inside, folder, layout->newest);
   }
   for (const fs::path& copy : copies) {

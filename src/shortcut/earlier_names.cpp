@@ -1,6 +1,7 @@
 #include "shortcut/earlier_names.h"
 
 #include "shortcut/ledger_file.h"
+#include "shortcut/shortcut_plan.h"
 #include "utils/path_identity.h"
 #include "utils/path_text.h"
 #include "utils/text.h"
@@ -11,10 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The highest number the shortcut plan gives a name it numbers.
-constexpr int kLastNumber = 999;
-
-// `name` without a trailing " (N)" for N from 2 to kLastNumber.
+// `name` without a trailing " (N)" for N from 2 to kLastShortcutNumber.
 std::string_view without_number(std::string_view name) {
   if (name.size() < 4 || name.back() != ')') return name;
   const std::size_t open = name.rfind(" (");
@@ -26,7 +24,7 @@ std::string_view without_number(std::string_view name) {
     if (c < '0' || c > '9') return name;
     number = number * 10 + (c - '0');
   }
-  return number >= 2 && number <= kLastNumber ? name.substr(0, open) : name;
+  return number >= 2 && number <= kLastShortcutNumber ? name.substr(0, open) : name;
 }
 
 }  // namespace
@@ -62,11 +60,7 @@ std::optional<std::string> EarlierNames::of(const std::string& executable) {
   const LedgerEntry& entry = *found->second;
   const fs::path file = root_ / to_path(entry.shortcut);
   const ShortcutFiles::Stored& stored = files_.stored_at(&*ledger_, root_, file);
-  // Judged as the plan judges a file "as made": by the fields this tool
-  // wrote, for the shell may rewrite data of its own in a link.
-  const bool as_made = stored.vouched || (stored.kind == ShortcutFiles::Stored::Kind::Shortcut &&
-                                          holds_recorded_fields(stored.target, stored.fields_hash, entry));
-  if (!as_made) return std::nullopt;
+  if (!is_as_made(stored, entry)) return std::nullopt;
   return recorded_shortcut_name(entry.shortcut);
 }
 

@@ -18,6 +18,11 @@ bool holds_recorded_fields(const std::string& target, std::uint64_t fields_hash,
   return names_program(target, entry.target) && fields_hash == entry.fields_hash;
 }
 
+bool is_as_made(const ShortcutFiles::Stored& stored, const LedgerEntry& entry) {
+  return stored.vouched || (stored.kind == ShortcutFiles::Stored::Kind::Shortcut &&
+                            holds_recorded_fields(stored.target, stored.fields_hash, entry));
+}
+
 const ShortcutFiles::Stored& ShortcutFiles::stored_at(const Ledger* ledger, const std::filesystem::path& root,
                                                       const std::filesystem::path& path) {
   const auto [slot, added] = files_.try_emplace(PathIdentity(path).key());

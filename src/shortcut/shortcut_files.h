@@ -52,6 +52,11 @@ class ShortcutFiles {
 // holds when the shell has rewritten only data of its own in the file.
 bool holds_recorded_fields(const std::string& target, std::uint64_t fields_hash, const LedgerEntry& entry);
 
+// Whether the file found as `stored` is still as this tool made it for
+// `entry`: the ledger vouches for it, or it is a shortcut that holds the
+// fields recorded (holds_recorded_fields).
+bool is_as_made(const ShortcutFiles::Stored& stored, const LedgerEntry& entry);
+
 // The path of `file` in the ledger of the shortcut folder `root`: relative,
 // with backslashes.
 std::string ledger_relative_path(const std::filesystem::path& root, const std::filesystem::path& file);

@@ -22,9 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The highest number a shortcut name gets when its plain name is taken.
-constexpr int kLastNumber = 999;
-
 // A template that cannot be rendered fails this one shortcut.
 Error template_failure(Notices& said, const Error& error, const std::string& executable) {
   return said.failure("shortcut.template_failed", {{"error", error.message}, {"path", executable}});
@@ -87,8 +84,7 @@ PlainNameFacts facts_at(ShortcutBook& book, const Ledger* ledger, const fs::path
   facts.listed = true;
   // Judged by the fields this tool wrote, not by the bytes alone: the shell
   // may rewrite its own data in a link that nobody edited.
-  facts.as_made = stored.vouched || (stored.kind == ShortcutFiles::Stored::Kind::Shortcut &&
-                                     holds_recorded_fields(stored.target, stored.fields_hash, *entry));
+  facts.as_made = is_as_made(stored, *entry);
   facts.recorded_target_exists =
       facts.occupant == Occupant::OtherProgram && followed_kind(to_path(entry->target)) != FollowedKind::Missing;
   return facts;
@@ -253,7 +249,7 @@ Result<ShortcutFile> free_shortcut_file(const NameSearch& search, const std::str
     case PlainNameDecision::Number:
       break;
   }
-  for (int number = 2; number <= kLastNumber; ++number) {
+  for (int number = 2; number <= kLastShortcutNumber; ++number) {
     std::string numbered = name + " (" + std::to_string(number) + ")";
     const fs::path candidate = folder / to_path(numbered + ".lnk");
     // A numbered name is never taken over: the plain name is the one a

@@ -20,6 +20,10 @@
 
 namespace pinwright {
 
+// The highest number a shortcut name gets when its plain name is taken:
+// "Tool (2)" to "Tool (999)".
+inline constexpr int kLastShortcutNumber = 999;
+
 // The folder the shortcut goes into: the entry's own destination, else the
 // run's (its shortcut folder, else the template's); with `create_dir`, a
 // sub-folder named after the program's.
