@@ -168,7 +168,7 @@ def test_suite_bin_and_x64_make_one_program(pinwright, tree):
     assert shortcuts(tree.root / "menu") == ["Fixture Suite.lnk", "app.lnk"]
 
 
-def test_twin_builds_side_by_side_get_one_shortcut(pinwright, tree):
+def test_twin_builds_side_by_side_give_way_to_their_native_twin(pinwright, tree):
     # A folder of loose tools, each built for x86 and x64.
     tree.exe("Tools/notifu.exe", "console_x86.exe")
     notifu64 = tree.exe("Tools/notifu64.exe", "console_x64.exe")

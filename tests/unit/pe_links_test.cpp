@@ -285,6 +285,7 @@ struct MetadataPlaces {
   std::size_t root = 0;
   std::size_t tables_header = 0;   // the stream header of the tables stream
   std::size_t strings_header = 0;  // and of the string heap
+  std::size_t guid_header = 0;     // and of an empty GUID heap, the last
   std::map<int, std::size_t> row_counts;
   std::size_t assembly_refs = 0;
   std::size_t assembly_ref_row = 0;  // its size
@@ -320,9 +321,11 @@ MetadataPlaces write_metadata(TestImage& image, const MetadataSpec& spec) {
   const std::size_t tables_size = (before_refs + ref_count * ref_row + 3) / 4 * 4;
 
   // The root: signature, versions 1.1, reserved, a 12-byte version string,
-  // flags, two streams; each stream header takes 8 bytes and its padded name.
+  // flags, three streams; each stream header takes 8 bytes and its padded
+  // name. The last, an empty GUID heap, has room for a name of the most
+  // bytes a reader looks at.
   const std::size_t tables_name = (spec.tables_stream.size() + 4) / 4 * 4;
-  const std::size_t root_size = 16 + 12 + 4 + 8 + tables_name + 8 + 12;
+  const std::size_t root_size = 16 + 12 + 4 + 8 + tables_name + 8 + 12 + 8 + 32;
   const std::size_t metadata_size = root_size + tables_size + strings.size();
 
   SectionSpace space(image, kRva);
@@ -343,7 +346,7 @@ MetadataPlaces write_metadata(TestImage& image, const MetadataSpec& spec) {
   image.put16(r + 6, 1);
   image.put32(r + 12, 12);
   image.put_string(r + 16, "v4.0.30319");
-  image.put16(r + 30, 2);
+  image.put16(r + 30, 3);
   places.tables_header = r + 32;
   image.put32(places.tables_header, static_cast<std::uint32_t>(root_size));
   image.put32(places.tables_header + 4, static_cast<std::uint32_t>(tables_size));
@@ -352,6 +355,10 @@ MetadataPlaces write_metadata(TestImage& image, const MetadataSpec& spec) {
   image.put32(places.strings_header, static_cast<std::uint32_t>(root_size + tables_size));
   image.put32(places.strings_header + 4, static_cast<std::uint32_t>(strings.size()));
   image.put_string(places.strings_header + 8, "#Strings");
+  places.guid_header = places.strings_header + 8 + 12;
+  image.put32(places.guid_header, static_cast<std::uint32_t>(root_size));
+  image.put32(places.guid_header + 4, 0);
+  image.put_string(places.guid_header + 8, "#GUID");
 
   const std::size_t t = r + root_size;
   image.bytes()[t + 4] = 2;  // version 2.0
@@ -587,8 +594,9 @@ TEST(ExecutableLinks, NoAssemblyReferencesFromUnsoundMetadata) {
       {"a stream larger than the metadata", [](TestImage& i, P p) { i.put32(p.tables_header + 4, 0x10000000); }, {}},
       {"a stream name without its NUL",
        [](TestImage& i, P p) {
-         i.put32(p.root + 30, 1);  // one stream, named by 32 bytes without a NUL
-         for (std::size_t k = 0; k < 32; ++k) i.bytes()[p.tables_header + 8 + k] = 'x';
+         // The last stream, after both that are read, named by 32 bytes
+         // without a NUL: the whole metadata is unsound.
+         for (std::size_t k = 0; k < 32; ++k) i.bytes()[p.guid_header + 8 + k] = 'x';
        },
        {}},
       {"no string heap", [](TestImage& i, P p) { i.put_string(p.strings_header + 8, "#Strungs"); }, {}},

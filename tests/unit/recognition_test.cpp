@@ -124,7 +124,7 @@ TEST(Recognition, DecisionTable) {
       {"the best of two", {{"helper.exe", console_tool()}, {"tool.exe", gui_program()}}, 119, 1},
       {"equal scores, equal sizes: the first by name", {{"a.exe", unnamed_gui}, {"b.exe", unnamed_gui}}, 119, 0},
       {"equal scores: the larger file", {{"a.exe", unnamed_gui}, {"b.exe", unnamed_gui}}, 119, 1, {100, 200}},
-      {"a suite: the larger file, then the name most like the product's",
+      {"a suite of files of one size: the name most like the product's",
        {{"quickstart.exe", suite_member}, {"soffice.exe", suite_member}, {"swriter.exe", suite_member}},
        119,
        1,
